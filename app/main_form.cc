@@ -1,0 +1,93 @@
+#include "app/main_form.h"
+
+#include "search/site_catalogue.h"
+#include "web/codec.h"
+
+namespace fernwick::app {
+namespace {
+
+using runtime::ColumnDescription;
+using runtime::ControlDescription;
+using runtime::ControlKind;
+using runtime::EventKind;
+using runtime::FormDescription;
+using runtime::Rect;
+
+struct SiteBoxPlace {
+  int left;
+  int top;
+};
+
+// Where the site check boxes stand, by site index; the index order is not the
+// order on screen.
+constexpr SiteBoxPlace kSiteBoxPlaces[search::kPresetSiteCount] = {
+    {57, 91},   {173, 92},  {269, 92},  {373, 92},  {476, 92},  {572, 92},  {57, 125}, {173, 126},
+    {269, 126}, {373, 126}, {476, 126}, {572, 159}, {572, 125}, {373, 196}, {57, 195}, {269, 196},
+    {173, 196}, {173, 160}, {57, 159},  {269, 160}, {373, 160}, {476, 160},
+};
+
+std::vector<ColumnDescription> ResultColumns() {
+  return {{Gbk("序号"), 50}, {Gbk("名称"), 310}, {Gbk("地址"), 220}, {Gbk("下载次数"), 80}};
+}
+
+FormDescription Build() {
+  using namespace main_form;
+  FormDescription form;
+  form.name = "主窗口";
+  form.title = Gbk("Fernwick");
+  form.clientWidth = 690;
+  form.clientHeight = 547;
+  form.minimizeButton = true;
+  form.maximizeButton = false;
+
+  const auto add = [&form](ControlKind kind, std::string_view name, Rect rect,
+                           std::string_view caption,
+                           std::vector<EventKind> events = {}) -> ControlDescription& {
+    ControlDescription& control = form.controls.emplace_back();
+    control.kind = kind;
+    control.name = std::string(name);
+    control.rect = rect;
+    control.caption = Gbk(caption);
+    control.events = std::move(events);
+    return control;
+  };
+
+  add(ControlKind::Label, kKeywordLabel, {58, 38, 80, 24}, "请输入关键词：");
+  add(ControlKind::LineEdit, kKeyword, {147, 38, 303, 24}, "", {EventKind::KeyDown});
+  add(ControlKind::PushButton, kSearchButton, {466, 37, 80, 28}, "给我搜", {EventKind::Clicked});
+  add(ControlKind::PushButton, kAboutButton, {555, 37, 80, 28}, "关于作者", {EventKind::Clicked});
+  for (const search::Site& site : search::SiteCatalogue) {
+    const SiteBoxPlace place = kSiteBoxPlaces[site.index - 1];
+    add(ControlKind::CheckBox, site.checkBox, {place.left, place.top, 100, 16}, site.caption)
+        .checked = site.index == 1;
+  }
+  add(ControlKind::CheckBox, kCustomBox, {477, 191, 100, 24}, "自定义", {EventKind::Clicked});
+  add(ControlKind::Label, kStatusLabel, {0, 223, 696, 24}, "");
+  add(ControlKind::Label, kFilterLabel, {480, 232, 48, 16}, "结果搜索");
+  add(ControlKind::LineEdit, kFilter, {531, 232, 128, 16}, "", {EventKind::TextChanged});
+  add(ControlKind::PictureButton, kFilterButton, {659, 232, 20, 16}, "", {EventKind::Clicked});
+  add(ControlKind::ReportList, kResults, {8, 255, 673, 282}, "",
+      {EventKind::ListRightClick, EventKind::LeftDoubleClick})
+      .columns = ResultColumns();
+  ControlDescription& filtered =
+      add(ControlKind::ReportList, kFiltered, {8, 255, 673, 282}, "", {EventKind::ListRightClick});
+  filtered.columns = ResultColumns();
+  filtered.visible = false;
+
+  form.menus.push_back({kResultMenu,
+                        false,
+                        {{kOpenItem, Gbk(kOpenItem)},
+                         {kCopyAddressItem, Gbk(kCopyAddressItem)},
+                         {kCopyTitleItem, Gbk(kCopyTitleItem)},
+                         {kExportItem, Gbk(kExportItem)}}});
+  return form;
+}
+
+}  // namespace
+
+const FormDescription& MainForm() {
+  static const FormDescription form = Build();
+  return form;
+}
+
+}  // namespace fernwick::app

@@ -1,0 +1,76 @@
+#include "app/main_window.h"
+
+#include "app/main_form.h"
+#include "web/codec.h"
+#include "web/http_get.h"
+
+namespace fernwick::resources {
+std::string_view BackgroundPicture();
+}
+
+namespace fernwick::app {
+
+using runtime::Event;
+using runtime::EventKind;
+using runtime::WindowId;
+
+void ApplyProgramSkin(SkinSeam& skin, WindowId window) {
+  skin.SetSkinTheme({}, resources::BackgroundPicture(), std::nullopt, ColorRef{0xFF8800}, 3);
+  skin.SetControlSkinOptions(1, 100, std::nullopt);
+  SkinWindowOptions options;
+  options.sizable = 0;
+  options.noCloseButton = 0;
+  skin.SkinWindow(window, options);
+  skin.SetClosingEffect(window, 2);
+}
+
+Text AboutText() {
+  return Gbk("制作：Fernwick 开发组\r\n\r\n用户交流群：Fernwick 用户群（群号 20261212）");
+}
+
+MainWindow::MainWindow(runtime::Runtime& runtime, Program& program, SkinSeam& skin)
+    : m_runtime(runtime), m_program(program), m_skin(skin) {}
+
+WindowId MainWindow::Open() {
+  m_window = m_runtime.CreateForm(
+      MainForm(), [this](WindowId window, const Event& event) { Handle(window, event); });
+  m_runtime.ShowWindow(m_window);
+  return m_window;
+}
+
+void MainWindow::Handle(WindowId window, const Event& event) {
+  using namespace main_form;
+  switch (event.kind) {
+    case EventKind::Created: Created(window); break;
+    case EventKind::WillBeDestroyed: WillBeDestroyed(); break;
+    case EventKind::Clicked:
+      if (event.control == kAboutButton) About();
+      break;
+    default: break;
+  }
+}
+
+void MainWindow::Created(WindowId window) {
+  m_window = window;
+  ApplyProgramSkin(m_skin, window);
+  m_program.ResultListLock = std::make_unique<std::mutex>();
+  // "url.txt" beside the program, whatever the working directory.
+  m_program.CustomSitesText = BytesToText(m_runtime.ReadFile(Gbk("url.txt")).value_or(Bytes()));
+  for (const search::Site& site : search::SiteCatalogue)
+    m_program.SiteCheckBoxTable[site.index - 1] = ControlRef{window, std::string(site.checkBox)};
+}
+
+void MainWindow::WillBeDestroyed() {
+  // Workers' window calls now return at once and their transfers fail, so
+  // they run to their ends quickly; only then can the lock go.
+  m_runtime.BeginShutdown();
+  CancelAllTransfers();
+  m_program.SearchThreadTable.JoinAll();
+  m_program.ResultListLock.reset();
+}
+
+void MainWindow::About() {
+  runtime::SkinMessageBox(m_runtime, m_window, AboutText(), runtime::kBoxOk, Gbk("技术交流"));
+}
+
+}  // namespace fernwick::app

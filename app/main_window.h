@@ -1,0 +1,34 @@
+// The main window: start-up and shutdown steps, and the dispatch of its events
+// to their handlers.
+#pragma once
+
+#include "app/program.h"
+#include "app/skin_seam.h"
+#include "runtime/runtime.h"
+
+namespace fernwick::app {
+
+class MainWindow {
+ public:
+  MainWindow(runtime::Runtime& runtime, Program& program, SkinSeam& skin);
+
+  // Creates the window (which runs the start-up steps) and shows it.
+  runtime::WindowId Open();
+  runtime::WindowId Id() const { return m_window; }
+
+ private:
+  void Handle(runtime::WindowId window, const runtime::Event& event);
+  void Created(runtime::WindowId window);
+  void WillBeDestroyed();
+  void About();
+
+  runtime::Runtime& m_runtime;
+  Program& m_program;
+  SkinSeam& m_skin;
+  runtime::WindowId m_window = 0;
+};
+
+// The maker and chat-group lines of the About box.
+Text AboutText();
+
+}  // namespace fernwick::app

@@ -1,0 +1,395 @@
+#include "runtime/headless/headless_runtime.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "web/codec.h"
+
+namespace fernwick::runtime {
+
+struct HeadlessRuntime::Control {
+  const ControlDescription* description = nullptr;
+  Text text;
+  bool visible = true;
+  bool disabled = false;
+  bool checked = false;
+  int selection = -1;
+  std::vector<std::vector<Text>> rows;
+};
+
+struct HeadlessRuntime::Window {
+  FormDescription form;
+  EventHandler handler;
+  std::map<std::string, Control, std::less<>> controls;
+  bool shown = false;
+};
+
+namespace {
+thread_local bool t_isUiThread = false;
+}
+
+HeadlessRuntime::HeadlessRuntime(std::string programDirectory)
+    : Runtime(std::move(programDirectory)) {
+  t_isUiThread = true;
+}
+
+HeadlessRuntime::~HeadlessRuntime() = default;
+
+HeadlessRuntime::Control* HeadlessRuntime::Find(WindowId window, std::string_view control) {
+  if (ShuttingDown() && !t_isUiThread) return nullptr;
+  const auto w = m_windows.find(window);
+  if (w == m_windows.end()) return nullptr;
+  const auto c = w->second->controls.find(control);
+  return c == w->second->controls.end() ? nullptr : &c->second;
+}
+
+bool HeadlessRuntime::Handles(WindowId window, std::string_view control, EventKind kind) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, control);
+  if (c == nullptr) return false;
+  for (EventKind handled : c->description->events)
+    if (handled == kind) return true;
+  return false;
+}
+
+void HeadlessRuntime::Raise(WindowId window, const Event& event) {
+  EventHandler handler;
+  {
+    std::lock_guard lock(m_mutex);
+    const auto w = m_windows.find(window);
+    if (w == m_windows.end()) return;
+    handler = w->second->handler;
+  }
+  // Outside the lock: handlers call back into the runtime, and workers too.
+  if (handler) handler(window, event);
+}
+
+WindowId HeadlessRuntime::CreateForm(const FormDescription& form, EventHandler handler) {
+  WindowId id;
+  {
+    std::lock_guard lock(m_mutex);
+    id = m_nextWindow++;
+    auto window = std::make_unique<Window>();
+    window->form = form;
+    window->handler = std::move(handler);
+    for (const ControlDescription& description : window->form.controls) {
+      Control control;
+      control.description = &description;
+      control.text = description.caption;
+      control.visible = description.visible;
+      control.checked = description.checked;
+      window->controls.emplace(description.name, std::move(control));
+    }
+    m_windows.emplace(id, std::move(window));
+  }
+  Raise(id, Event{EventKind::Created, {}, 0});
+  return id;
+}
+
+void HeadlessRuntime::ShowWindow(WindowId window) {
+  std::lock_guard lock(m_mutex);
+  if (const auto w = m_windows.find(window); w != m_windows.end()) w->second->shown = true;
+}
+
+void HeadlessRuntime::ShowModal(const FormDescription& form, EventHandler handler,
+                                WindowId /*owner*/) {
+  const WindowId dialog = CreateForm(form, std::move(handler));
+  ShowWindow(dialog);
+  std::function<void(WindowId)> driver;
+  {
+    std::lock_guard lock(m_mutex);
+    driver = m_modalDriver;
+  }
+  if (driver) driver(dialog);
+  if (WindowExists(dialog)) CloseWindow(dialog);
+}
+
+void HeadlessRuntime::CloseWindow(WindowId window) {
+  if (!WindowExists(window)) return;
+  Raise(window, Event{EventKind::WillBeDestroyed, {}, 0});
+  std::lock_guard lock(m_mutex);
+  m_windows.erase(window);
+}
+
+bool HeadlessRuntime::WindowExists(WindowId window) {
+  std::lock_guard lock(m_mutex);
+  return m_windows.count(window) != 0;
+}
+
+Text HeadlessRuntime::GetText(WindowId window, std::string_view control) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, control);
+  return c ? c->text : Text();
+}
+
+void HeadlessRuntime::SetText(WindowId window, std::string_view control, const Text& text) {
+  std::lock_guard lock(m_mutex);
+  if (Control* c = Find(window, control)) c->text = BytesToText(text);
+}
+
+bool HeadlessRuntime::IsVisible(WindowId window, std::string_view control) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, control);
+  return c && c->visible;
+}
+
+void HeadlessRuntime::SetVisible(WindowId window, std::string_view control, bool visible) {
+  std::lock_guard lock(m_mutex);
+  if (Control* c = Find(window, control)) c->visible = visible;
+}
+
+bool HeadlessRuntime::IsDisabled(WindowId window, std::string_view control) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, control);
+  return c && c->disabled;
+}
+
+void HeadlessRuntime::SetDisabled(WindowId window, std::string_view control, bool disabled) {
+  std::lock_guard lock(m_mutex);
+  if (Control* c = Find(window, control)) c->disabled = disabled;
+}
+
+bool HeadlessRuntime::IsChecked(WindowId window, std::string_view control) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, control);
+  return c && c->checked;
+}
+
+void HeadlessRuntime::SetChecked(WindowId window, std::string_view control, bool checked) {
+  std::lock_guard lock(m_mutex);
+  if (Control* c = Find(window, control)) c->checked = checked;
+}
+
+int HeadlessRuntime::Selection(WindowId window, std::string_view list) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, list);
+  return c ? c->selection : -1;
+}
+
+void HeadlessRuntime::SetSelection(WindowId window, std::string_view list, int row) {
+  std::lock_guard lock(m_mutex);
+  if (Control* c = Find(window, list))
+    c->selection = (row >= 0 && row < static_cast<int>(c->rows.size())) ? row : -1;
+}
+
+int HeadlessRuntime::AppendRow(WindowId window, std::string_view list,
+                               const std::vector<Text>& cells) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, list);
+  if (c == nullptr || c->description->kind != ControlKind::ReportList) return -1;
+  std::vector<Text> row(c->description->columns.size());
+  for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i] = BytesToText(cells[i]);
+  c->rows.push_back(std::move(row));
+  return static_cast<int>(c->rows.size()) - 1;
+}
+
+void HeadlessRuntime::SetCell(WindowId window, std::string_view list, int row, int column,
+                              const Text& text) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, list);
+  if (c == nullptr || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
+      column >= static_cast<int>(c->rows[row].size()))
+    return;
+  c->rows[row][column] = BytesToText(text);
+}
+
+Text HeadlessRuntime::Cell(WindowId window, std::string_view list, int row, int column) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, list);
+  if (c == nullptr || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
+      column >= static_cast<int>(c->rows[row].size()))
+    return {};
+  return c->rows[row][column];
+}
+
+int HeadlessRuntime::RowCount(WindowId window, std::string_view list) {
+  std::lock_guard lock(m_mutex);
+  Control* c = Find(window, list);
+  return c ? static_cast<int>(c->rows.size()) : 0;
+}
+
+void HeadlessRuntime::DeleteAllRows(WindowId window, std::string_view list) {
+  std::lock_guard lock(m_mutex);
+  if (Control* c = Find(window, list)) {
+    c->rows.clear();
+    c->selection = -1;
+  }
+}
+
+void HeadlessRuntime::RepaintList(WindowId, std::string_view) {}
+
+bool HeadlessRuntime::Batch(const std::function<void()>& changes) {
+  if (ShuttingDown() && !t_isUiThread) return false;
+  std::lock_guard lock(m_mutex);
+  changes();
+  return true;
+}
+
+void HeadlessRuntime::PopupMenu(WindowId window, std::string_view menu) {
+  std::lock_guard lock(m_mutex);
+  const auto w = m_windows.find(window);
+  if (w == m_windows.end() || w->second->form.Menu(menu) == nullptr) return;
+  m_popupWindow = window;
+  m_popupMenu = std::string(menu);
+  ++m_popupCount;
+}
+
+void HeadlessRuntime::SetClipboardText(const Text& text) {
+  std::lock_guard lock(m_mutex);
+  m_clipboard = BytesToText(text);
+}
+
+Text HeadlessRuntime::ClipboardText() {
+  std::lock_guard lock(m_mutex);
+  return m_clipboard;
+}
+
+void HeadlessRuntime::OpenWithShell(const Text& target) {
+  std::lock_guard lock(m_mutex);
+  m_opened.push_back(target);
+}
+
+bool HeadlessRuntime::RunCommand(const Text& commandLine) {
+  std::lock_guard lock(m_mutex);
+  m_commands.push_back(commandLine);
+  return true;
+}
+
+void HeadlessRuntime::ShowInFileManager(const Text& path) {
+  std::lock_guard lock(m_mutex);
+  m_shownFiles.push_back(path);
+}
+
+int HeadlessRuntime::ShowMessageBox(WindowId owner, const Text& text, unsigned type,
+                                    const Text& title, MessageBoxLook look) {
+  std::lock_guard lock(m_mutex);
+  m_messages.push_back(ShownMessage{owner, text, type, title, look});
+  const std::string line = GbkToUtf8(title) + ": " + GbkToUtf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  return m_answer;
+}
+
+void HeadlessRuntime::EndProgram() {
+  std::vector<WindowId> open;
+  {
+    std::lock_guard lock(m_mutex);
+    m_ended = true;
+    for (const auto& [id, window] : m_windows) open.push_back(id);
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) CloseWindow(*it);
+}
+
+void HeadlessRuntime::Click(WindowId window, std::string_view control) {
+  {
+    std::lock_guard lock(m_mutex);
+    Control* c = Find(window, control);
+    if (c == nullptr || c->disabled || !c->visible) return;
+    if (c->description->kind == ControlKind::CheckBox) c->checked = !c->checked;
+  }
+  if (Handles(window, control, EventKind::Clicked))
+    Raise(window, Event{EventKind::Clicked, std::string(control), 0});
+}
+
+void HeadlessRuntime::Type(WindowId window, std::string_view control, const Text& text) {
+  {
+    std::lock_guard lock(m_mutex);
+    Control* c = Find(window, control);
+    if (c == nullptr || c->disabled) return;
+    c->text = BytesToText(text);
+  }
+  if (Handles(window, control, EventKind::TextChanged))
+    Raise(window, Event{EventKind::TextChanged, std::string(control), 0});
+}
+
+void HeadlessRuntime::PressKey(WindowId window, std::string_view control, int keyCode) {
+  if (Handles(window, control, EventKind::KeyDown))
+    Raise(window, Event{EventKind::KeyDown, std::string(control), keyCode});
+}
+
+void HeadlessRuntime::DoubleClick(WindowId window, std::string_view list) {
+  if (Handles(window, list, EventKind::LeftDoubleClick))
+    Raise(window, Event{EventKind::LeftDoubleClick, std::string(list), 0});
+}
+
+void HeadlessRuntime::RightClick(WindowId window, std::string_view list) {
+  if (Handles(window, list, EventKind::ListRightClick))
+    Raise(window, Event{EventKind::ListRightClick, std::string(list), 0});
+}
+
+bool HeadlessRuntime::ChooseMenuItem(std::string_view item) {
+  WindowId window;
+  {
+    std::lock_guard lock(m_mutex);
+    const auto w = m_windows.find(m_popupWindow);
+    if (w == m_windows.end()) return false;
+    const MenuDescription* menu = w->second->form.Menu(m_popupMenu);
+    bool found = false;
+    for (const MenuItemDescription& entry : menu->items) found = found || entry.name == item;
+    if (!found) return false;
+    window = m_popupWindow;
+    m_popupWindow = 0;
+  }
+  Raise(window, Event{EventKind::MenuSelected, std::string(item), 0});
+  return true;
+}
+
+void HeadlessRuntime::SetModalDriver(std::function<void(WindowId)> driver) {
+  std::lock_guard lock(m_mutex);
+  m_modalDriver = std::move(driver);
+}
+
+void HeadlessRuntime::SetMessageBoxAnswer(int answer) {
+  std::lock_guard lock(m_mutex);
+  m_answer = answer;
+}
+
+std::vector<ShownMessage> HeadlessRuntime::Messages() const {
+  std::lock_guard lock(m_mutex);
+  return m_messages;
+}
+
+std::vector<Text> HeadlessRuntime::OpenedTargets() const {
+  std::lock_guard lock(m_mutex);
+  return m_opened;
+}
+
+std::vector<Text> HeadlessRuntime::StartedCommands() const {
+  std::lock_guard lock(m_mutex);
+  return m_commands;
+}
+
+std::vector<Text> HeadlessRuntime::ShownFiles() const {
+  std::lock_guard lock(m_mutex);
+  return m_shownFiles;
+}
+
+std::string HeadlessRuntime::LastPopupMenu() const {
+  std::lock_guard lock(m_mutex);
+  return m_popupMenu;
+}
+
+int HeadlessRuntime::PopupCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_popupCount;
+}
+
+bool HeadlessRuntime::ProgramEnded() const {
+  std::lock_guard lock(m_mutex);
+  return m_ended;
+}
+
+const FormDescription* HeadlessRuntime::Form(WindowId window) const {
+  std::lock_guard lock(m_mutex);
+  const auto w = m_windows.find(window);
+  return w == m_windows.end() ? nullptr : &w->second->form;
+}
+
+WindowId HeadlessRuntime::FindWindow(std::string_view formName) const {
+  std::lock_guard lock(m_mutex);
+  for (const auto& [id, window] : m_windows)
+    if (window->form.name == formName) return id;
+  return 0;
+}
+
+}  // namespace fernwick::runtime

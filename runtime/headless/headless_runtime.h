@@ -1,0 +1,123 @@
+// The runtime without a display: the same forms kept in memory. It keeps the
+// rules of the Qt backend (row numbering, selection -1, missing rows read as
+// empty, writing a property raises no event) and adds the user's side: clicks,
+// typing, keys and menu choices, raised on the calling thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "runtime/runtime.h"
+
+namespace fernwick::runtime {
+
+struct ShownMessage {
+  WindowId owner = 0;
+  Text text;
+  unsigned type = 0;
+  Text title;
+  MessageBoxLook look = MessageBoxLook::Skinned;
+};
+
+class HeadlessRuntime final : public Runtime {
+ public:
+  explicit HeadlessRuntime(std::string programDirectory = ExecutableDirectory());
+  ~HeadlessRuntime() override;
+
+  WindowId CreateForm(const FormDescription& form, EventHandler handler) override;
+  void ShowWindow(WindowId window) override;
+  void ShowModal(const FormDescription& form, EventHandler handler, WindowId owner) override;
+  void CloseWindow(WindowId window) override;
+  bool WindowExists(WindowId window) override;
+
+  Text GetText(WindowId window, std::string_view control) override;
+  void SetText(WindowId window, std::string_view control, const Text& text) override;
+  bool IsVisible(WindowId window, std::string_view control) override;
+  void SetVisible(WindowId window, std::string_view control, bool visible) override;
+  bool IsDisabled(WindowId window, std::string_view control) override;
+  void SetDisabled(WindowId window, std::string_view control, bool disabled) override;
+  bool IsChecked(WindowId window, std::string_view control) override;
+  void SetChecked(WindowId window, std::string_view control, bool checked) override;
+  int Selection(WindowId window, std::string_view list) override;
+  void SetSelection(WindowId window, std::string_view list, int row) override;
+
+  int AppendRow(WindowId window, std::string_view list,
+                const std::vector<Text>& cells = {}) override;
+  void SetCell(WindowId window, std::string_view list, int row, int column,
+               const Text& text) override;
+  Text Cell(WindowId window, std::string_view list, int row, int column) override;
+  int RowCount(WindowId window, std::string_view list) override;
+  void DeleteAllRows(WindowId window, std::string_view list) override;
+  void RepaintList(WindowId window, std::string_view list) override;
+  bool Batch(const std::function<void()>& changes) override;
+
+  void PopupMenu(WindowId window, std::string_view menu) override;
+  void SetClipboardText(const Text& text) override;
+  Text ClipboardText() override;
+  void OpenWithShell(const Text& target) override;
+  bool RunCommand(const Text& commandLine) override;
+  void ShowInFileManager(const Text& path) override;
+
+  // Prints "TITLE: TEXT" (UTF-8) on standard error and answers as set by
+  // SetMessageBoxAnswer (OK unless told otherwise).
+  int ShowMessageBox(WindowId owner, const Text& text, unsigned type, const Text& title,
+                     MessageBoxLook look) override;
+  void ProcessEvents() override {}
+  void EndProgram() override;
+
+  // --- The user's side ----------------------------------------------------
+  // A click: a check box toggles first; raises Clicked when the form handles it.
+  void Click(WindowId window, std::string_view control);
+  // Replaces the text as typing would and raises TextChanged.
+  void Type(WindowId window, std::string_view control, const Text& text);
+  void PressKey(WindowId window, std::string_view control, int keyCode);
+  void DoubleClick(WindowId window, std::string_view list);
+  void RightClick(WindowId window, std::string_view list);
+  // Chooses an item of the pop-up menu shown last; false when none is open.
+  bool ChooseMenuItem(std::string_view item);
+  // Called with the dialog while a modal window is open; without one, the
+  // dialog is closed at once as if cancelled.
+  void SetModalDriver(std::function<void(WindowId dialog)> driver);
+  void SetMessageBoxAnswer(int answer);
+
+  // --- What the program did -------------------------------------------------
+  std::vector<ShownMessage> Messages() const;
+  std::vector<Text> OpenedTargets() const;
+  std::vector<Text> StartedCommands() const;
+  std::vector<Text> ShownFiles() const;
+  // The menu of the pop-up shown last, and how many were shown.
+  std::string LastPopupMenu() const;
+  int PopupCount() const;
+  bool ProgramEnded() const;
+  // The form a window was built from; nullptr for no such window.
+  const FormDescription* Form(WindowId window) const;
+  // The first open window built from the form named `formName`, 0 for none.
+  WindowId FindWindow(std::string_view formName) const;
+
+ private:
+  struct Control;
+  struct Window;
+
+  // Finds a control; nullptr when the window or control does not exist.
+  Control* Find(WindowId window, std::string_view control);
+  bool Handles(WindowId window, std::string_view control, EventKind kind);
+  void Raise(WindowId window, const Event& event);
+
+  mutable std::recursive_mutex m_mutex;
+  std::map<WindowId, std::unique_ptr<Window>> m_windows;  // guarded by m_mutex
+  WindowId m_nextWindow = 1;                              // guarded by m_mutex
+  Text m_clipboard;                                       // guarded by m_mutex
+  std::vector<ShownMessage> m_messages;                   // guarded by m_mutex
+  std::vector<Text> m_opened;                             // guarded by m_mutex
+  std::vector<Text> m_commands;                           // guarded by m_mutex
+  std::vector<Text> m_shownFiles;                         // guarded by m_mutex
+  WindowId m_popupWindow = 0;                             // guarded by m_mutex
+  std::string m_popupMenu;                                // guarded by m_mutex
+  int m_popupCount = 0;                                   // guarded by m_mutex
+  int m_answer = kAnswerOk;                               // guarded by m_mutex
+  bool m_ended = false;                                   // guarded by m_mutex
+  std::function<void(WindowId)> m_modalDriver;            // guarded by m_mutex
+};
+
+}  // namespace fernwick::runtime

@@ -1,0 +1,95 @@
+// The runtime over Qt Widgets. Create it on the user-interface thread after
+// the QApplication; every operation may be called from any thread.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <map>
+#include <memory>
+
+#include "runtime/runtime.h"
+
+class QApplication;
+class QObject;
+class QWidget;
+
+namespace fernwick::runtime {
+
+// The program's GBK text at the Qt boundary.
+QString ToQString(std::string_view gbk);
+Text ToText(const QString& text);
+
+// Fusion style and a Chinese font, so that the look does not depend on the
+// desktop's theme.
+void SetUpApplication(QApplication& application);
+
+class FormWindow;
+
+class QtRuntime final : public Runtime {
+ public:
+  explicit QtRuntime(std::string programDirectory = ExecutableDirectory());
+  ~QtRuntime() override;
+
+  WindowId CreateForm(const FormDescription& form, EventHandler handler) override;
+  void ShowWindow(WindowId window) override;
+  void ShowModal(const FormDescription& form, EventHandler handler, WindowId owner) override;
+  void CloseWindow(WindowId window) override;
+  bool WindowExists(WindowId window) override;
+
+  Text GetText(WindowId window, std::string_view control) override;
+  void SetText(WindowId window, std::string_view control, const Text& text) override;
+  bool IsVisible(WindowId window, std::string_view control) override;
+  void SetVisible(WindowId window, std::string_view control, bool visible) override;
+  bool IsDisabled(WindowId window, std::string_view control) override;
+  void SetDisabled(WindowId window, std::string_view control, bool disabled) override;
+  bool IsChecked(WindowId window, std::string_view control) override;
+  void SetChecked(WindowId window, std::string_view control, bool checked) override;
+  int Selection(WindowId window, std::string_view list) override;
+  void SetSelection(WindowId window, std::string_view list, int row) override;
+
+  int AppendRow(WindowId window, std::string_view list,
+                const std::vector<Text>& cells = {}) override;
+  void SetCell(WindowId window, std::string_view list, int row, int column,
+               const Text& text) override;
+  Text Cell(WindowId window, std::string_view list, int row, int column) override;
+  int RowCount(WindowId window, std::string_view list) override;
+  void DeleteAllRows(WindowId window, std::string_view list) override;
+  void RepaintList(WindowId window, std::string_view list) override;
+  bool Batch(const std::function<void()>& changes) override;
+
+  void PopupMenu(WindowId window, std::string_view menu) override;
+  void SetClipboardText(const Text& text) override;
+  Text ClipboardText() override;
+  void OpenWithShell(const Text& target) override;
+  bool RunCommand(const Text& commandLine) override;
+  void ShowInFileManager(const Text& path) override;
+
+  int ShowMessageBox(WindowId owner, const Text& text, unsigned type, const Text& title,
+                     MessageBoxLook look) override;
+  void ProcessEvents() override;
+  void EndProgram() override;
+
+  // The window's widget and a control's widget, for the skin and for tests;
+  // user-interface thread only. nullptr when there is no such window or control.
+  QWidget* WindowWidget(WindowId window) const;
+  QWidget* ControlWidget(WindowId window, std::string_view control) const;
+
+ private:
+  friend class FormWindow;
+
+  // Runs `work` on the user-interface thread and waits for it. Off that
+  // thread it returns false without running it once shutdown has begun.
+  bool Invoke(const std::function<void()>& work);
+  bool OnGuiThread() const;
+  FormWindow* Find(WindowId window) const;
+  FormWindow* Build(const FormDescription& form, EventHandler handler, QWidget* owner);
+  // Called by a window that is closing: raises WillBeDestroyed and forgets it.
+  void WindowClosing(WindowId window);
+
+  std::unique_ptr<QObject> m_context;                  // lives on the user-interface thread
+  std::map<WindowId, QPointer<FormWindow>> m_windows;  // user-interface thread only
+  WindowId m_nextWindow = 1;                           // user-interface thread only
+};
+
+}  // namespace fernwick::runtime

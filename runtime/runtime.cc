@@ -1,0 +1,132 @@
+#include "runtime/runtime.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+#include "web/codec.h"
+#include "web/http_get.h"
+
+namespace fernwick::runtime {
+namespace {
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+const ControlDescription* FormDescription::Control(std::string_view controlName) const {
+  for (const ControlDescription& control : controls)
+    if (control.name == controlName) return &control;
+  return nullptr;
+}
+
+const MenuDescription* FormDescription::Menu(std::string_view menuName) const {
+  for (const MenuDescription& menu : menus)
+    if (menu.name == menuName) return &menu;
+  return nullptr;
+}
+
+Runtime::Runtime(std::string programDirectory)
+    : m_nativeProgramDirectory(WithoutTrailingSlash(std::move(programDirectory))) {
+  m_programDirectory = Utf8ToGbk(m_nativeProgramDirectory);
+  InitNetwork();
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::BeginShutdown() {
+  if (m_shuttingDown.exchange(true, std::memory_order_acq_rel)) return;
+  OnShutdown();
+}
+
+std::optional<std::string> Runtime::NativePath(const Text& path) const {
+  Text name = path;
+  const Text prefix = m_programDirectory + "/";
+  if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+  // Only a plain name of a file directly in the program's directory.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != Text::npos ||
+      name.find('\0') != Text::npos)
+    return std::nullopt;
+  return m_nativeProgramDirectory + "/" + GbkToUtf8(name);
+}
+
+std::optional<Bytes> Runtime::ReadFile(const Text& path) const {
+  const std::optional<std::string> native = NativePath(path);
+  if (!native) return std::nullopt;
+  const int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  Bytes bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool Runtime::WriteFile(const Text& path, std::string_view bytes) const {
+  const std::optional<std::string> native = NativePath(path);
+  if (!native) return false;
+  struct stat info {};
+  if (::stat(native->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::string temporary =
+      m_nativeProgramDirectory + "/.fernwick-" + std::to_string(random()) + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), native->c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<Bytes> Runtime::HttpRead(const Text& address) const {
+  return HttpGet(address);
+}
+
+int SkinMessageBox(Runtime& runtime, WindowId owner, const Text& text, unsigned type,
+                   const Text& title) {
+  return runtime.ShowMessageBox(owner, text, type, title, MessageBoxLook::Skinned) - 1;
+}
+
+int SystemMessageBox(Runtime& runtime, const Text& text, const Text& title) {
+  return runtime.ShowMessageBox(0, text, kBoxOk, title.empty() ? Gbk("信息：") : title,
+                                MessageBoxLook::System);
+}
+
+std::string ExecutableDirectory() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::filesystem::current_path(error).string();
+  return exe.parent_path().string();
+}
+
+}  // namespace fernwick::runtime

@@ -1,0 +1,177 @@
+// The window runtime: forms, controls, events, report lists, menus, clipboard,
+// shell, files, HTTP and text services that the program's handlers use. Two
+// backends implement it: the Qt one (real widgets) and the headless one (the
+// same forms in memory).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/form.h"
+#include "web/text.h"
+
+namespace fernwick::runtime {
+
+// A window made from a form description; 0 names no window.
+using WindowId = int;
+
+struct Event {
+  EventKind kind = EventKind::Created;
+  std::string control;  // empty for window events
+  int keyCode = 0;      // KeyDown only
+};
+
+using EventHandler = std::function<void(WindowId window, const Event& event)>;
+
+// Message box types (the low bits of the system's style value) and answers.
+enum MessageBoxType : unsigned {
+  kBoxOk = 0,
+  kBoxOkCancel = 1,
+  kBoxAbortRetryIgnore = 2,
+  kBoxYesNoCancel = 3,
+  kBoxYesNo = 4,
+  kBoxRetryCancel = 5,
+};
+enum MessageBoxAnswer : int {
+  kAnswerFailed = 0,
+  kAnswerOk = 1,
+  kAnswerCancel = 2,
+  kAnswerAbort = 3,
+  kAnswerRetry = 4,
+  kAnswerIgnore = 5,
+  kAnswerYes = 6,
+  kAnswerNo = 7,
+};
+
+enum class MessageBoxLook {
+  Skinned,  // the program's own box
+  System,   // the plain system box: no owner, task-modal
+};
+
+// Key codes the handlers look at.
+constexpr int kKeyEnter = 13;
+
+// Every operation may be called from any thread. In the Qt backend a call off
+// the user-interface thread runs there and returns when it is done; after
+// BeginShutdown such calls return at once without touching any window.
+// Events are raised on the user-interface thread.
+class Runtime {
+ public:
+  explicit Runtime(std::string programDirectory);
+  virtual ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- Forms -------------------------------------------------------------
+  // Builds the window and its controls, then raises Created. Not yet shown.
+  virtual WindowId CreateForm(const FormDescription& form, EventHandler handler) = 0;
+  virtual void ShowWindow(WindowId window) = 0;
+  // Builds the window as a modal dialog over `owner` and returns when it has
+  // been closed.
+  virtual void ShowModal(const FormDescription& form, EventHandler handler, WindowId owner) = 0;
+  // Raises WillBeDestroyed, then destroys the window.
+  virtual void CloseWindow(WindowId window) = 0;
+  virtual bool WindowExists(WindowId window) = 0;
+
+  // --- Properties (writing one raises no event) -------------------------
+  virtual Text GetText(WindowId window, std::string_view control) = 0;
+  virtual void SetText(WindowId window, std::string_view control, const Text& text) = 0;
+  virtual bool IsVisible(WindowId window, std::string_view control) = 0;
+  virtual void SetVisible(WindowId window, std::string_view control, bool visible) = 0;
+  virtual bool IsDisabled(WindowId window, std::string_view control) = 0;
+  virtual void SetDisabled(WindowId window, std::string_view control, bool disabled) = 0;
+  virtual bool IsChecked(WindowId window, std::string_view control) = 0;
+  virtual void SetChecked(WindowId window, std::string_view control, bool checked) = 0;
+  // The selected row of a report list from 0, -1 for none.
+  virtual int Selection(WindowId window, std::string_view list) = 0;
+  virtual void SetSelection(WindowId window, std::string_view list, int row) = 0;
+
+  // --- Report lists (rows and columns from 0) ----------------------------
+  // Appends a row, fills its first cells from `cells` and gives its index.
+  virtual int AppendRow(WindowId window, std::string_view list,
+                        const std::vector<Text>& cells = {}) = 0;
+  virtual void SetCell(WindowId window, std::string_view list, int row, int column,
+                       const Text& text) = 0;
+  // A missing row or column reads as empty.
+  virtual Text Cell(WindowId window, std::string_view list, int row, int column) = 0;
+  virtual int RowCount(WindowId window, std::string_view list) = 0;
+  virtual void DeleteAllRows(WindowId window, std::string_view list) = 0;
+  // Shows the list's latest changes now.
+  virtual void RepaintList(WindowId window, std::string_view list) = 0;
+
+  // Runs `changes`, whose window operations travel to the user-interface
+  // thread as one call. Returns false, without running them, after shutdown.
+  virtual bool Batch(const std::function<void()>& changes) = 0;
+
+  // --- Menus, clipboard, shell -------------------------------------------
+  // Shows a window's menu as a pop-up at the mouse position plus 3 pixels; a
+  // chosen item raises MenuSelected.
+  virtual void PopupMenu(WindowId window, std::string_view menu) = 0;
+  virtual void SetClipboardText(const Text& text) = 0;
+  virtual Text ClipboardText() = 0;
+  // Hands the text to the desktop's default handler.
+  virtual void OpenWithShell(const Text& target) = 0;
+  // Starts a command line as a detached process; false when it cannot start.
+  virtual bool RunCommand(const Text& commandLine) = 0;
+  // Shows a file manager with the file selected (its folder when none answers).
+  virtual void ShowInFileManager(const Text& path) = 0;
+
+  // --- Message boxes -------------------------------------------------------
+  // Shows a box and waits for it; gives the answer, kAnswerFailed when no
+  // box could be shown.
+  virtual int ShowMessageBox(WindowId owner, const Text& text, unsigned type, const Text& title,
+                             MessageBoxLook look) = 0;
+
+  // --- Events and program end --------------------------------------------
+  // Processes the calling thread's pending events (nothing on a worker).
+  virtual void ProcessEvents() = 0;
+  // Ends the program with code 0: windows are closed and the message loop
+  // stops. The caller returns at once.
+  virtual void EndProgram() = 0;
+
+  // From now on calls from other threads return at once; the caller then
+  // waits for its workers. Idempotent.
+  void BeginShutdown();
+  bool ShuttingDown() const { return m_shuttingDown.load(std::memory_order_acquire); }
+
+  // --- Files and HTTP (the same in both backends) ------------------------
+  // The program file's directory (GBK, no trailing "/").
+  const Text& ProgramDirectory() const { return m_programDirectory; }
+  // Whole-file reading and writing of a file beside the program: `path` is a
+  // file name, or a path whose folder is the program's directory. Anything
+  // else is refused (no bytes; false).
+  std::optional<Bytes> ReadFile(const Text& path) const;
+  // Replaces the file atomically (a temporary file beside it, then a rename).
+  bool WriteFile(const Text& path, std::string_view bytes) const;
+  // The native path of a file beside the program, or nothing when `path`
+  // names no such file.
+  std::optional<std::string> NativePath(const Text& path) const;
+  // The body of an HTTP GET, nothing on failure.
+  std::optional<Bytes> HttpRead(const Text& address) const;
+
+ protected:
+  virtual void OnShutdown() {}
+
+ private:
+  Text m_programDirectory;
+  std::string m_nativeProgramDirectory;
+  std::atomic_bool m_shuttingDown{false};
+};
+
+// The program's message box: the answer minus 1 (0 OK, 1 Cancel, ...), -1
+// when no box could be shown.
+int SkinMessageBox(Runtime& runtime, WindowId owner, const Text& text, unsigned type,
+                   const Text& title);
+
+// The plain system box: no owner, an OK button, task-modal; titled "信息："
+// unless a title is given.
+int SystemMessageBox(Runtime& runtime, const Text& text, const Text& title = {});
+
+// The directory that holds the running program file (UTF-8, no trailing "/").
+std::string ExecutableDirectory();
+
+}  // namespace fernwick::runtime

@@ -1,0 +1,46 @@
+// Byte-text helpers shared by every layer. Text is GBK (code page 936): a
+// byte of 0x80 or above starts a two-byte character, and searches try only
+// positions where a character starts. Positions are 1-based.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fernwick {
+
+// GBK bytes. By convention a text ends at its first zero byte.
+using Text = std::string;
+// Raw bytes; may hold zero bytes.
+using Bytes = std::string;
+
+// Byte length of the character that starts at `c`: 2 for a lead byte.
+constexpr int CharLength(unsigned char c) {
+  return c >= 0x80 ? 2 : 1;
+}
+
+// Position (1-based) of the first `needle` in `text` at or after `start`,
+// trying only character starts counted from `start`; -1 when absent. An empty
+// needle is found at `start` in a text that reaches it. `ignoreCase` treats
+// only the ASCII letters as equal across case.
+int FindText(std::string_view text, std::string_view needle, int start = 1,
+             bool ignoreCase = false);
+
+// The rightmost `n` bytes (the whole text when it is shorter).
+Text RightBytes(std::string_view text, int n);
+
+// Every `from` replaced by `to`, left to right, on character starts.
+Text ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// Pieces between separators: an empty piece between two separators counts, a
+// trailing empty piece after the last separator is dropped, an empty text gives
+// no pieces, pieces are not trimmed.
+std::vector<Text> SplitText(std::string_view text, std::string_view separator);
+
+// The bytes up to the first zero byte.
+Text BytesToText(std::string_view bytes);
+
+// Decimal text without sign padding or separators.
+Text DecimalText(long long value);
+
+}  // namespace fernwick
