@@ -17,6 +17,10 @@ if(FERNWICK_SANITIZE)
   target_link_options(fernwick_options INTERFACE -fsanitize=${FERNWICK_SANITIZE})
 endif()
 
+if(FERNWICK_FUZZ)
+  target_compile_options(fernwick_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Turns a file into a C++ source that defines `std::string_view NAME()` in
 # namespace fernwick::resources, so that layers without Qt can carry pictures.
 function(fernwick_embed_file target name file)

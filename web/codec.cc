@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace fernwick {
 namespace {
 
 constexpr char16_t kUnmapped = 0xFFFF;  // no GBK sequence decodes to U+FFFF
-constexpr char16_t kQuestion = u'?';
 
 struct GbkTables {
   // Unicode (BMP) to GBK: below 0x100 one byte, else lead << 8 | trail; 0 when
@@ -38,7 +38,7 @@ std::unique_ptr<GbkTables> BuildTables() {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* cnv = ucnv_open("windows-936-2000", &status);
   if (U_FAILURE(status)) {
-    // Without ICU data only ASCII can be converted; everything else is "?".
+    // Without ICU's data only ASCII converts; everything else becomes "?".
     for (int b = 0; b < 0x80; ++b) {
       tables->single[b] = static_cast<char16_t>(b);
       tables->encode[b] = static_cast<std::uint16_t>(b);
@@ -82,19 +82,49 @@ const GbkTables& Tables() {
   return *tables;
 }
 
+std::string_view UpToZero(std::string_view text) {
+  const void* zero = std::memchr(text.data(), 0, text.size());
+  return zero ? text.substr(0,
+                            static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()))
+              : text;
+}
+
+std::u16string_view UpToZero(std::u16string_view text) {
+  return text.substr(0, text.find(u'\0'));
+}
+
 bool IsTrailByte(unsigned char c) {
   return c >= 0x40 && c <= 0xFE && c != 0x7F;
 }
 
-bool IsContinuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
+// Decodes the GBK character at text[i] and steps past it. A pair GBK does not
+// define gives "?"; a lead byte without a trail byte gives "?" and only the
+// lead byte is consumed.
+char16_t NextGbk(const GbkTables& tables, std::string_view text, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  const char16_t unit = tables.single[c];
+  if (unit != kUnmapped) {
+    ++i;
+    return unit;
+  }
+  if (i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+    const char16_t paired = tables.pair[c << 8 | static_cast<unsigned char>(text[i + 1])];
+    i += 2;
+    return paired == kUnmapped ? u'?' : paired;
+  }
+  ++i;
+  return u'?';
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i past it. An invalid
-// sequence yields U+FFFD and consumes its maximal valid prefix (at least one byte).
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
+// Decodes the UTF-8 sequence at text[i] and steps past it. An invalid
+// sequence gives U+FFFD and consumes its longest valid beginning (at least
+// one byte), as the Unicode standard recommends.
+char32_t NextUtf8(std::string_view text, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
   int need;
   char32_t cp;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
@@ -115,11 +145,25 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   ++i;
   for (int k = 0; k < need; ++k, ++i) {
     if (i >= text.size()) return 0xFFFD;
-    const unsigned char t = byte(i);
-    if (k == 0 ? (t < lo || t > hi) : !IsContinuation(t)) return 0xFFFD;
+    const unsigned char t = static_cast<unsigned char>(text[i]);
+    if (k == 0 ? (t < lo || t > hi) : (t & 0xC0) != 0x80) return 0xFFFD;
     cp = cp << 6 | (t & 0x3F);
   }
   return cp;
+}
+
+// Writes the GBK bytes of a code point ("?" when GBK lacks it); gives the end.
+char* PutGbk(const GbkTables& tables, char32_t cp, char* out) {
+  const std::uint16_t code = cp < 0x10000 ? tables.encode[cp] : 0;
+  if (code == 0) {
+    *out++ = '?';
+  } else if (code < 0x100) {
+    *out++ = static_cast<char>(code);
+  } else {
+    *out++ = static_cast<char>(code >> 8);
+    *out++ = static_cast<char>(code & 0xFF);
+  }
+  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -128,42 +172,115 @@ void AppendUtf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out.push_back(static_cast<char>(0xC0 | cp >> 6));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
+  } else if (cp < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | cp >> 12));
+    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | cp >> 18));
+    out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 
-std::string_view UpToZero(std::string_view text) {
-  return text.substr(0, text.find('\0'));
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 | cp >> 10));
+    out.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+  }
+}
+
+bool IsGbk(int codePage) {
+  return codePage == kAnsiCodePage || codePage == kGbkCodePage;
+}
+
+// The length of the run of ASCII bytes at the start of [p, end).
+std::size_t AsciiRun(const char* p, const char* end) {
+  const char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q, 8);
+    if (word & 0x8080808080808080ull) break;
+    q += 8;
+  }
+  while (q < end && static_cast<unsigned char>(*q) < 0x80) ++q;
+  return static_cast<std::size_t>(q - p);
 }
 
 }  // namespace
 
+std::u16string ToWide(std::string_view text, int codePage, bool useCodePage) {
+  text = UpToZero(text);
+  const int source = useCodePage ? codePage : kUtf8CodePage;
+  std::u16string out;
+  out.reserve(text.size());
+  if (IsGbk(source)) {
+    const GbkTables& tables = Tables();
+    for (std::size_t i = 0; i < text.size();) out.push_back(NextGbk(tables, text, i));
+  } else if (source == kUtf8CodePage) {
+    for (std::size_t i = 0; i < text.size();) AppendUtf16(out, NextUtf8(text, i));
+  }
+  return out;
+}
+
+std::string FromWide(std::u16string_view wide, int codePage, bool useCodePage) {
+  wide = UpToZero(wide);
+  const int target = useCodePage ? codePage : kAnsiCodePage;
+  std::string out;
+  if (!IsGbk(target) && target != kUtf8CodePage) return out;
+  const GbkTables& tables = Tables();
+  char gbk[2];
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t cp = wide[i];
+    const bool high = cp >= 0xD800 && cp <= 0xDBFF;
+    if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;  // a lone surrogate
+    }
+    if (target == kUtf8CodePage) {
+      AppendUtf8(out, cp);
+    } else {
+      const char* written = PutGbk(tables, cp, gbk);
+      out.append(gbk, static_cast<std::size_t>(written - gbk));
+    }
+  }
+  return out;
+}
+
 Text Utf8ToGbk(std::string_view utf8) {
   utf8 = UpToZero(utf8);
   const GbkTables& tables = Tables();
-  Text out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
+  // GBK never needs more bytes than UTF-8 for the same text.
+  Text out(utf8.size(), '\0');
+  char* o = out.data();
+  const char* const begin = utf8.data();
+  const char* const end = begin + utf8.size();
+  for (const char* p = begin; p < end;) {
+    const std::size_t run = AsciiRun(p, end);
+    std::memcpy(o, p, run);
+    o += run;
+    p += run;
+    if (p == end) break;
+    const auto c0 = static_cast<unsigned char>(p[0]);
+    // Common CJK: a three-byte sequence without the special second-byte ranges.
+    if (c0 >= 0xE1 && c0 <= 0xEC && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      const char32_t cp = (c0 & 0x0Fu) << 12 | (static_cast<unsigned char>(p[1]) & 0x3Fu) << 6 |
+                          (static_cast<unsigned char>(p[2]) & 0x3Fu);
+      o = PutGbk(tables, cp, o);
+      p += 3;
       continue;
     }
-    const char32_t cp = NextCodePoint(utf8, i);
-    const std::uint16_t code = cp < 0x10000 ? tables.encode[cp] : 0;
-    if (code == 0) {
-      out.push_back('?');
-    } else if (code < 0x100) {
-      out.push_back(static_cast<char>(code));
-    } else {
-      out.push_back(static_cast<char>(code >> 8));
-      out.push_back(static_cast<char>(code & 0xFF));
-    }
+    std::size_t i = static_cast<std::size_t>(p - begin);
+    o = PutGbk(tables, NextUtf8(utf8, i), o);
+    p = begin + i;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -173,22 +290,30 @@ std::string GbkToUtf8(std::string_view gbk) {
   std::string out;
   out.reserve(gbk.size() + gbk.size() / 2);
   for (std::size_t i = 0; i < gbk.size();) {
-    const unsigned char c = static_cast<unsigned char>(gbk[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    char16_t unit = tables.single[c];
-    if (unit != kUnmapped) {
-      ++i;
-    } else if (i + 1 < gbk.size() && IsTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
-      unit = tables.pair[c << 8 | static_cast<unsigned char>(gbk[i + 1])];
-      i += 2;
+    const std::size_t run = AsciiRun(gbk.data() + i, gbk.data() + gbk.size());
+    out.append(gbk.substr(i, run));
+    i += run;
+    if (i < gbk.size()) AppendUtf8(out, NextGbk(tables, gbk, i));
+  }
+  return out;
+}
+
+std::string EncodeKeyword(std::string_view keyword, bool keepSafe, bool toUtf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string bytes = toUtf8 ? GbkToUtf8(keyword) : BytesToText(keyword);
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (const char ch : bytes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool safe = c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                      (c >= 'a' && c <= 'z');
+    if (keepSafe && safe) {
+      out.push_back(ch);
     } else {
-      ++i;  // a lead byte without its trail; the next byte stands on its own
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
     }
-    AppendUtf8(out, unit == kUnmapped ? kQuestion : unit);
   }
   return out;
 }

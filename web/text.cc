@@ -88,4 +88,93 @@ Text DecimalText(long long value) {
   return std::to_string(value);
 }
 
+namespace {
+
+constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
+
+// Length of the blank that starts at `at`, 0 when none does.
+std::size_t BlankAt(std::string_view text, std::size_t at) {
+  if (text[at] == ' ') return 1;
+  if (text.substr(at, 2) == kFullWidthSpace) return 2;
+  return 0;
+}
+
+// Byte length of the character at `at`, cut short at the end of the text.
+std::size_t StepAt(std::string_view text, std::size_t at) {
+  return std::min<std::size_t>(CharLength(static_cast<unsigned char>(text[at])), text.size() - at);
+}
+
+}  // namespace
+
+Text TrimBlanks(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t blank = BlankAt(text, begin);
+    if (blank == 0) break;
+    begin += blank;
+  }
+  // Walk whole characters so that a trail byte of 0xA1 is never taken for half
+  // a blank.
+  std::size_t end = begin;
+  for (std::size_t at = begin; at < text.size();) {
+    const std::size_t blank = BlankAt(text, at);
+    at += blank ? blank : StepAt(text, at);
+    if (blank == 0) end = at;
+  }
+  return Text(text.substr(begin, end - begin));
+}
+
+Text RemoveBlanks(std::string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t blank = BlankAt(text, at);
+    if (blank) {
+      at += blank;
+      continue;
+    }
+    const std::size_t step = StepAt(text, at);
+    out.append(text.substr(at, step));
+    at += step;
+  }
+  return out;
+}
+
+Text ExpandQuotePlaceholder(std::string_view marker) {
+  return ReplaceAll(marker, "#\xD2\xFD\xBA\xC5", "\"");  // "#引号" in GBK
+}
+
+Text TextBetween(std::string_view text, std::string_view left, std::string_view right, int start,
+                 bool caseSensitive) {
+  const Text leftMarker = ExpandQuotePlaceholder(left);
+  const Text rightMarker = ExpandQuotePlaceholder(right);
+  const int p = FindText(text, leftMarker, start, !caseSensitive);
+  if (p < 0) return {};
+  const int c = p + static_cast<int>(leftMarker.size());
+  const int q = FindText(text, rightMarker, c, !caseSensitive);
+  if (q < 0) return {};
+  return Text(text.substr(static_cast<std::size_t>(c) - 1, static_cast<std::size_t>(q - c)));
+}
+
+Text TextBefore(std::string_view text, std::string_view marker, int start, bool ignoreCase) {
+  const int p = FindText(text, marker, std::max(start, 1), ignoreCase);
+  if (p < 0) return {};
+  return Text(text.substr(0, static_cast<std::size_t>(p) - 1));
+}
+
+Text TextAfterColon(std::string_view line) {
+  const int p = FindText(line, ":");
+  if (p < 0) return {};
+  return TrimBlanks(line.substr(static_cast<std::size_t>(p)));
+}
+
+Text LowerCopy(Text& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    text[at] = static_cast<char>(AsciiLower(c));
+    at += CharLength(c);
+  }
+  return text;
+}
+
 }  // namespace fernwick

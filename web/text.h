@@ -43,4 +43,35 @@ Text BytesToText(std::string_view bytes);
 // Decimal text without sign padding or separators.
 Text DecimalText(long long value);
 
+// --- Cutting ---------------------------------------------------------------
+// Blanks are the ASCII space and the full-width space 0xA1 0xA1; tabs and
+// line breaks are not blanks.
+
+// The text without blanks at either end.
+Text TrimBlanks(std::string_view text);
+
+// The text without any blank.
+Text RemoveBlanks(std::string_view text);
+
+// Each "#引号" in a marker stands for one double quote.
+Text ExpandQuotePlaceholder(std::string_view marker);
+
+// The text between the end of the first `left` found from `start` and the
+// next `right` after it; empty when either is missing. The markers are found
+// ignoring ASCII case unless `caseSensitive`.
+Text TextBetween(std::string_view text, std::string_view left, std::string_view right,
+                 int start = 1, bool caseSensitive = false);
+
+// The text before the first `marker` found at or after `start` (below 1
+// means 1); empty when there is none. Exact unless `ignoreCase`.
+Text TextBefore(std::string_view text, std::string_view marker, int start = 1,
+                bool ignoreCase = false);
+
+// The text after the first ":" with blanks trimmed; empty without a ":".
+Text TextAfterColon(std::string_view line);
+
+// Lower-cases the ASCII letters of `text` in place (trail bytes of two-byte
+// characters are left alone) and returns a copy.
+Text LowerCopy(Text& text);
+
 }  // namespace fernwick

@@ -1,34 +1,193 @@
 #include "web/codec.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+
+#include <cstdio>
+#include <random>
+
+#include "tools/result_page.h"
 
 namespace fernwick {
 namespace {
+
+// ICU's own conversion, the reference for the tables.
+std::string IcuConvert(const char* to, const char* from, std::string_view in) {
+  std::string out(in.size() * 4 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = ucnv_convert(to, from, out.data(), static_cast<int32_t>(out.size()), in.data(),
+                                 static_cast<int32_t>(in.size()), &status);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+// Where two byte strings first differ, for a short failure message.
+std::string FirstDifference(std::string_view a, std::string_view b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "equal";
+  const auto hex = [&](std::string_view s) {
+    std::string out;
+    for (std::size_t i = at; i < s.size() && i < at + 8; ++i) {
+      char buffer[4];
+      std::snprintf(buffer, sizeof buffer, "%02X ", static_cast<unsigned char>(s[i]));
+      out += buffer;
+    }
+    return out;
+  };
+  return "at byte " + std::to_string(at) + ": " + hex(a) + "| " + hex(b);
+}
+
+// Random UTF-8 text over the whole of Unicode, weighted to what pages hold.
+std::string RandomUtf8(std::mt19937& random, std::size_t characters) {
+  std::string text;
+  std::uniform_int_distribution<int> kind(0, 9);
+  for (std::size_t i = 0; i < characters; ++i) {
+    char32_t cp;
+    switch (kind(random)) {
+      case 0: cp = std::uniform_int_distribution<char32_t>(0x80, 0x7FF)(random); break;
+      case 1: cp = std::uniform_int_distribution<char32_t>(0x800, 0xFFFD)(random); break;
+      case 2: cp = std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(random); break;
+      case 3: cp = std::uniform_int_distribution<char32_t>(0xE000, 0xF8FF)(random); break;
+      case 4:
+      case 5:
+      case 6: cp = std::uniform_int_distribution<char32_t>(0x4E00, 0x9FA5)(random); break;
+      default: cp = std::uniform_int_distribution<char32_t>(1, 0x7F)(random); break;
+    }
+    // ICU's substituting callback drops default-ignorable characters that
+    // the target lacks; the Windows conversion, and this program, give "?".
+    if ((cp >= 0xD800 && cp <= 0xDFFF) ||
+        u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+      cp = 0x4E00;
+    std::string utf8;
+    if (cp < 0x80) {
+      utf8 += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      utf8 += static_cast<char>(0xC0 | cp >> 6);
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | cp >> 12);
+      utf8 += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | cp >> 18);
+      utf8 += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    text += utf8;
+  }
+  return text;
+}
 
 TEST(Codec, ProgramTextsBecomeGbkBytes) {
   EXPECT_EQ(Gbk("给我搜"), "\xB8\xF8\xCE\xD2\xCB\xD1");
   EXPECT_EQ(Gbk("信息："), "\xD0\xC5\xCF\xA2\xA3\xBA");
   EXPECT_EQ(Gbk("url.txt"), "url.txt");
+  EXPECT_EQ(Gbk("€"), "\x80");  // the Windows mapping has the euro at 0x80
 }
 
-TEST(Codec, RoundTripsChineseText) {
-  EXPECT_EQ(GbkToUtf8(Utf8ToGbk("百度网盘")), "百度网盘");
-  EXPECT_EQ(GbkToUtf8(Utf8ToGbk("€")), "€");  // the Windows mapping has the euro at 0x80
-  EXPECT_EQ(Utf8ToGbk("€"), "\x80");
+TEST(Codec, MatchesIcusConverterOnPagesAndRandomText) {
+  tools::PageRequest request{"pan.baidu.com", "电影", 1, 10, true, 150000};
+  std::vector<std::string> texts = {tools::ResultPage(request)};
+  std::mt19937 random(936);
+  for (int i = 0; i < 20; ++i) texts.push_back(RandomUtf8(random, 3000));
+  for (const std::string& utf8 : texts) {
+    const Text gbk = Utf8ToGbk(utf8);
+    ASSERT_EQ(FirstDifference(gbk, IcuConvert("windows-936-2000", "utf-8", utf8)), "equal");
+    ASSERT_EQ(
+        FirstDifference(gbk, FromWide(ToWide(utf8, kAnsiCodePage, false), kGbkCodePage, true)),
+        "equal");
+    // Back again: what GBK holds comes back as ICU decodes it.
+    const std::string back = GbkToUtf8(gbk);
+    ASSERT_EQ(FirstDifference(back, IcuConvert("utf-8", "windows-936-2000", gbk)), "equal");
+    ASSERT_EQ(FirstDifference(back, FromWide(ToWide(gbk, kGbkCodePage, true), kUtf8CodePage, true)),
+              "equal");
+  }
+}
+
+TEST(Codec, EveryGbkPairDecodesAsIcuDoes) {
+  std::string all;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail)
+      if (trail != 0x7F) all += {static_cast<char>(lead), static_cast<char>(trail), ' '};
+  const std::u16string wide = ToWide(all, kGbkCodePage, true);
+  std::u16string expected(wide.size() + 16, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* cnv = ucnv_open("windows-936-2000", &status);
+  const char* substitute = "?";
+  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_SUBSTITUTE, substitute, nullptr, nullptr, &status);
+  const int32_t n = ucnv_toUChars(cnv, expected.data(), static_cast<int32_t>(expected.size()),
+                                  all.data(), static_cast<int32_t>(all.size()), &status);
+  ucnv_close(cnv);
+  ASSERT_TRUE(U_SUCCESS(status));
+  expected.resize(static_cast<std::size_t>(n));
+  for (char16_t& unit : expected)
+    if (unit == 0xFFFD || unit == 0x1A) unit = u'?';  // undefined pairs
+  EXPECT_EQ(wide, expected);
 }
 
 TEST(Codec, UnmappableAndBrokenInputBecomesQuestionMarks) {
-  EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b");           // GBK lacks it
-  EXPECT_EQ(Utf8ToGbk("a\xE7\x94z"), "a?z");    // truncated sequence
-  EXPECT_EQ(Utf8ToGbk("\xFF\xC0\x80"), "???");  // never valid
-  EXPECT_EQ(Utf8ToGbk("\xE7\x94"), "?");        // ends mid-character
-  EXPECT_EQ(GbkToUtf8("a\xB5"), "a?");          // lead byte at the end
-  EXPECT_EQ(GbkToUtf8("\xB5 a"), "? a");        // lead byte without its trail
+  struct Case {
+    std::string utf8;
+    std::string gbk;
+  } cases[] = {
+      {"a😀b", "a?b"},                // GBK lacks it: one "?" for the pair
+      {"a\xE7\x94z", "a?z"},         // truncated sequence
+      {"\xFF\xC0\x80", "???"},       // never valid
+      {"\xE7\x94", "?"},             // ends mid-character
+      {"\xED\xA0\x80", "???"},       // an encoded surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
+      {"\xEF\xBF\xBD", "?"},         // U+FFFD itself
+      {"a\xE2\x80\x8B"
+       "b",
+       "a?b"},                            // a zero-width space is not dropped
+      {"\xE2\x82\xAC\xC2\xA0", "\x80?"},  // the euro; no-break space is not in GBK
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+  EXPECT_EQ(GbkToUtf8("a\xB5"), "a?");    // lead byte at the end
+  EXPECT_EQ(GbkToUtf8("\xB5 a"), "? a");  // lead byte without its trail
+  EXPECT_EQ(FromWide(u"\xD800x", kUtf8CodePage, true), "\xEF\xBF\xBDx");  // lone surrogate
+  EXPECT_EQ(FromWide(u"\xD800x", kGbkCodePage, true), "?x");
+  EXPECT_EQ(ToWide("x", 1252, true), u"");  // a code page this program does not know
 }
 
-TEST(Codec, StopsAtTheFirstZeroByte) {
+TEST(Codec, ConversionsStopAtTheFirstZero) {
   EXPECT_EQ(Utf8ToGbk(std::string("ab\0c", 4)), "ab");
   EXPECT_EQ(GbkToUtf8(std::string("ab\0c", 4)), "ab");
+  EXPECT_EQ(ToWide(std::string("ab\0c", 4), kUtf8CodePage, true), u"ab");
+  EXPECT_EQ(FromWide(std::u16string(u"ab\0c", 4), kAnsiCodePage, false), "ab");
+}
+
+TEST(Codec, ToWideAndFromWideFollowTheirFlags) {
+  const Text gbk = Gbk("电影");
+  EXPECT_EQ(ToWide(gbk, kGbkCodePage, true), u"电影");
+  EXPECT_EQ(ToWide(gbk, kAnsiCodePage, true), u"电影");
+  EXPECT_EQ(ToWide("电影", kGbkCodePage, false), u"电影");  // flag clear: UTF-8
+  EXPECT_EQ(FromWide(u"电影", kUtf8CodePage, false), gbk);  // flag clear: ANSI
+  EXPECT_EQ(FromWide(u"电影", kUtf8CodePage, true), "电影");
+}
+
+TEST(EncodeKeyword, Table) {
+  struct Case {
+    std::string keyword;  // UTF-8, converted to GBK first
+    bool keepSafe;
+    bool toUtf8;
+    std::string expected;
+  } cases[] = {
+      {"电影", true, true, "%E7%94%B5%E5%BD%B1"},
+      {"a/b c", true, true, "a%2Fb%20c"},
+      {"x_y~z", true, true, "x%5Fy%7Ez"},
+      {"", true, true, ""},
+      {"A-z.09*", true, true, "A-z.09%2A"},
+      {"ab", false, true, "%61%62"},
+      {"电", true, false, "%B5%E7"},  // the GBK bytes
+      {"\n", true, true, "%0A"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EncodeKeyword(Gbk(c.keyword), c.keepSafe, c.toUtf8), c.expected) << c.keyword;
 }
 
 }  // namespace

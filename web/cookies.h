@@ -1,0 +1,23 @@
+// Cookie texts as written into a "Cookie:" header: items separated by ";".
+#pragma once
+
+#include <string_view>
+
+#include "web/text.h"
+
+namespace fernwick {
+
+// The item's name: the text before its first "=" (all of it without one),
+// trimmed.
+Text CookieName(std::string_view item);
+
+// The distinct pieces of `text` split at `separator`, in first-seen order,
+// joined by it.
+Text JoinDistinct(std::string_view text, std::string_view separator);
+
+// Merges `fresh` into `old`: new items first, then the old ones whose name
+// no new item has; items whose value is "deleted" are dropped. Both variables
+// lose their blanks; `old` receives the merge, which is also returned.
+Text MergeCookies(Text& old, Text& fresh);
+
+}  // namespace fernwick
