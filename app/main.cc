@@ -4,7 +4,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "runtime/qt/qt_runtime.h"
-#include "web/http_get.h"
+#include "web/network.h"
 
 int main(int argc, char** argv) {
   using namespace fernwick;

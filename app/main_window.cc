@@ -2,7 +2,7 @@
 
 #include "app/main_form.h"
 #include "web/codec.h"
-#include "web/http_get.h"
+#include "web/network.h"
 
 namespace fernwick::resources {
 std::string_view BackgroundPicture();

@@ -9,7 +9,8 @@
 #include <random>
 
 #include "web/codec.h"
-#include "web/http_get.h"
+#include "web/network.h"
+#include "web/web_request.h"
 
 namespace fernwick::runtime {
 namespace {
@@ -108,8 +109,8 @@ bool Runtime::WriteFile(const Text& path, std::string_view bytes) const {
   return true;
 }
 
-std::optional<Bytes> Runtime::HttpRead(const Text& address) const {
-  return HttpGet(address);
+Bytes Runtime::HttpRead(const Text& address) const {
+  return WebRequest(address);
 }
 
 int SkinMessageBox(Runtime& runtime, WindowId owner, const Text& text, unsigned type,

@@ -150,8 +150,8 @@ class Runtime {
   // The native path of a file beside the program, or nothing when `path`
   // names no such file.
   std::optional<std::string> NativePath(const Text& path) const;
-  // The body of an HTTP GET, nothing on failure.
-  std::optional<Bytes> HttpRead(const Text& address) const;
+  // The body of a plain HTTP GET; empty on failure.
+  Bytes HttpRead(const Text& address) const;
 
  protected:
   virtual void OnShutdown() {}

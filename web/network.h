@@ -1,20 +1,29 @@
-// Limits and the shutdown switch shared by every transfer of the program.
+// What every transfer of the program shares: start-up, limits and the switch
+// that cancels them all at shutdown.
 #pragma once
-
-#include <curl/curl.h>
 
 #include <cstddef>
 
-namespace fernwick::network {
+namespace fernwick {
 
-constexpr long kConnectTimeoutSeconds = 15;
-constexpr long kStallSeconds = 30;  // a transfer that moves no byte this long is aborted
-constexpr long kMaxRedirects = 10;
-constexpr std::size_t kMaxBodyBytes = 32u << 20;
+// Once per process, before any thread is started.
+void InitNetwork();
 
-// Sets the limits and the cancel check on an easy handle.
-void ApplyLimits(CURL* curl);
+// Makes every running and later transfer fail at once (program shutdown);
+// false lets transfers run again.
+void CancelAllTransfers(bool cancel = true);
+bool TransfersCancelled();
 
-bool Cancelled();
+// Network calls always end: each limit makes the transfer a failed request.
+struct NetworkLimits {
+  long connectTimeoutSeconds = 15;
+  long stallSeconds = 30;  // no byte moved for this long
+  long maxRedirects = 10;
+  std::size_t maxBodyBytes = std::size_t{32} << 20;
+};
 
-}  // namespace fernwick::network
+NetworkLimits CurrentNetworkLimits();
+// For tests that cannot wait for the real limits.
+void SetNetworkLimits(const NetworkLimits& limits);
+
+}  // namespace fernwick

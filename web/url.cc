@@ -42,7 +42,12 @@ int UrlPort(std::string_view address) {
 
 Text UrlPath(std::string_view address) {
   const Text host = UrlHost(address);
-  const int at = FindText(address, host, 1, true);
+  // Look for the host after the scheme, so that a host such as "h" or "tp" is
+  // not found inside "http".
+  const int scheme = FindText(address, "://");
+  const bool leadingScheme =
+      scheme > 0 && FindText(address.substr(0, static_cast<std::size_t>(scheme)), "/") < 0;
+  const int at = FindText(address, host, leadingScheme ? scheme + 3 : 1, true);
   const int slash = at < 0 ? -1 : FindText(address, "/", at);
   if (slash < 0) return "/";
   return Text(address.substr(static_cast<std::size_t>(slash) - 1));

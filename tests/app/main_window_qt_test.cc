@@ -18,7 +18,7 @@
 #include "tests/app/main_window_table.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
-#include "web/http_get.h"
+#include "web/network.h"
 
 namespace fernwick::app {
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/app/main_window_table.h"
 #include "tests/support/temp_dir.h"
 #include "web/codec.h"
-#include "web/http_get.h"
+#include "web/network.h"
 
 namespace fernwick::app {
 namespace {

@@ -162,8 +162,8 @@ TEST(RuntimeFiles, AFailedWriteKeepsTheOldFile) {
 
 TEST(RuntimeHttp, UnreachableAddressGivesNothing) {
   HeadlessRuntime rt("/nonexistent");
-  EXPECT_FALSE(rt.HttpRead("http://127.0.0.1:1/992.txt").has_value());
-  EXPECT_FALSE(rt.HttpRead("http://fernwick-status.invalid/992.txt").has_value());
+  EXPECT_EQ(rt.HttpRead("http://127.0.0.1:1/992.txt"), "");
+  EXPECT_EQ(rt.HttpRead("http://fernwick-status.invalid/992.txt"), "");
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST(Url, HostPortAndPath) {
       {"http://a.com:x/", "a.com", "a.com:x", 0, "/"},
       {"http://a.com:99999/", "a.com", "a.com:99999", 0, "/"},
       {"", "", "", 80, "/"},
+      {"HTTPS://h:9/p", "h", "h:9", 9, "/p"},  // the host is looked for after the scheme
+      {"http://tp/x", "tp", "tp", 80, "/x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);

@@ -1,0 +1,262 @@
+#include "web/web_request.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "web/cookie_jar.h"
+#include "web/cookies.h"
+#include "web/network.h"
+#include "web/url.h"
+
+namespace fernwick {
+namespace {
+
+std::atomic_bool g_cancelled{false};
+std::mutex g_limitsMutex;
+NetworkLimits g_limits;  // guarded by g_limitsMutex
+
+// What one transfer received.
+struct Received {
+  std::size_t cap = 0;
+  Bytes body;
+  bool tooLarge = false;
+  // The status line and header lines of the latest response.
+  std::vector<std::string> headers;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* received = static_cast<Received*>(user);
+  const std::size_t n = size * count;
+  if (received->body.size() + n > received->cap) {
+    received->tooLarge = true;
+    return 0;  // fails the transfer
+  }
+  received->body.append(data, n);
+  return n;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* received = static_cast<Received*>(user);
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") received->headers.clear();  // a new response begins
+  if (!line.empty()) received->headers.emplace_back(line);
+  return n;
+}
+
+int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return TransfersCancelled() ? 1 : 0;
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return FindText(text.substr(0, prefix.size()), prefix, 1, true) == 1;
+}
+
+// The raw header text as the system gives it: the status line and every
+// header line, each ended by CR LF, then an empty line.
+Text RawHeaderText(const std::vector<std::string>& headers) {
+  Text raw;
+  for (const std::string& line : headers) raw.append(line).append("\r\n");
+  if (!raw.empty()) raw.append("\r\n");
+  if (raw.empty() || raw.size() + 1 > kRawHeaderCapacity) return Text(kRawHeaderCapacity, ' ');
+  return raw;
+}
+
+}  // namespace
+
+void InitNetwork() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void CancelAllTransfers(bool cancel) {
+  g_cancelled.store(cancel);
+}
+
+bool TransfersCancelled() {
+  return g_cancelled.load(std::memory_order_relaxed);
+}
+
+NetworkLimits CurrentNetworkLimits() {
+  std::lock_guard lock(g_limitsMutex);
+  return g_limits;
+}
+
+void SetNetworkLimits(const NetworkLimits& limits) {
+  std::lock_guard lock(g_limitsMutex);
+  g_limits = limits;
+}
+
+std::string RequestTarget::Url() const {
+  return (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + path;
+}
+
+RequestTarget TargetOf(std::string_view address) {
+  RequestTarget target;
+  target.secure = StartsWithIgnoringCase(address, "https");
+  target.host = UrlHost(address);
+  target.port = UrlPort(address);
+  target.path = UrlPath(address);
+  return target;
+}
+
+Text UserAgentOf(std::string_view extraHeaders) {
+  const int at = FindText(extraHeaders, "User-Agent:", 1, true);
+  if (at < 0) return Text(kDefaultUserAgent);
+  Text agent = TrimBlanks(TextBetween(extraHeaders, "User-Agent:", "\r\n"));
+  // The last line has no line break after it: the rest of that line, not the
+  // text after the first ":" of the whole block.
+  if (agent.empty()) agent = TextAfterColon(extraHeaders.substr(static_cast<std::size_t>(at) - 1));
+  // A line break inside would smuggle header lines onto the wire.
+  return agent.substr(0, agent.find_first_of("\r\n"));
+}
+
+Text CompleteHeaders(std::string_view extraHeaders, std::string_view address,
+                     std::string_view cookieText) {
+  Text block(extraHeaders);
+  if (FindText(block, "Referer:") < 0)
+    block = block.empty() ? "Referer: " + Text(address) : block + "\r\nReferer: " + Text(address);
+  if (FindText(block, "Accept:") < 0) block += "\r\nAccept: */*";
+  if (FindText(block, "Accept-Language:") < 0) block += "\r\nAccept-Language: zh-cn";
+  if (FindText(block, "Content-Type:") < 0)
+    block += "\r\nContent-Type: application/x-www-form-urlencoded";
+  if (!cookieText.empty()) block += "\r\nCookie: " + Text(cookieText);
+  return block;
+}
+
+Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
+  InitNetwork();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+  if (!handle) return {};
+  CURL* curl = handle.get();
+  const NetworkLimits limits = CurrentNetworkLimits();
+  const int method = options.method.value_or(0);
+  bool post = method == 1;
+  const bool cookieGiven = options.cookies != nullptr;
+
+  Text localHeaders;
+  Text& extra = options.extraHeaders ? *options.extraHeaders : localHeaders;
+  const Text userAgent = UserAgentOf(extra);
+  extra = CompleteHeaders(extra, address, cookieGiven ? *options.cookies : Text());
+
+  Bytes body;
+  bool sendBody = method != 0;
+  if (sendBody) {
+    if (options.postBytes && !options.postBytes->empty()) {
+      body = *options.postBytes;
+    } else {
+      body = BytesToText(options.postText.value_or(Text()));
+      if (options.postBytes) *options.postBytes = body;
+    }
+  }
+
+  // The block goes on the wire as it is, but the user agent travels in its
+  // own option so that it stands trimmed where the client puts it.
+  std::vector<Text> lines;
+  for (Text& line : SplitText(extra, "\r\n"))
+    if (!StartsWithIgnoringCase(line, "User-Agent:")) lines.push_back(std::move(line));
+
+  RequestTarget target = TargetOf(address);
+  Received received;
+  bool failed = false;
+  for (long hop = 0;; ++hop) {
+    curl_easy_reset(curl);
+    Slist headerList;
+    const auto add = [&headerList](const std::string& line) {
+      curl_slist* grown = curl_slist_append(headerList.get(), line.c_str());
+      if (grown) {
+        (void)headerList.release();
+        headerList.reset(grown);
+      }
+    };
+    for (const Text& line : lines) add(line);
+    if (!cookieGiven) {
+      const std::string stored = SharedCookieJar().Header(target.host, target.path, target.secure);
+      if (!stored.empty()) add("Cookie: " + stored);
+    }
+    add("Expect:");  // no "100 Continue" round trip before a body
+
+    received = Received{};
+    received.cap = limits.maxBodyBytes;
+    // The path goes on the request line byte for byte, as given.
+    const std::string origin = RequestTarget{target.secure, target.host, target.port, "/"}.Url();
+    curl_easy_setopt(curl, CURLOPT_URL, origin.c_str());
+    curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.path.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+    // "http=" + proxy: a proxy for http addresses only; never one from the
+    // environment.
+    const bool viaProxy = options.proxy && !target.secure;
+    curl_easy_setopt(curl, CURLOPT_PROXY, viaProxy ? options.proxy->c_str() : "");
+    if (sendBody) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+      curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+      if (!post) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+
+    if (TransfersCancelled() || curl_easy_perform(curl) != CURLE_OK || received.tooLarge) {
+      failed = true;
+      break;
+    }
+    if (!cookieGiven) {
+      for (const std::string& line : received.headers)
+        if (StartsWithIgnoringCase(line, "Set-Cookie:"))
+          SharedCookieJar().Store(target.host, target.path, line.substr(11));
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* next = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+    const bool redirect = status >= 300 && status < 400 && next != nullptr;
+    if (!redirect || options.noRedirect.value_or(false)) break;
+    if (hop >= limits.maxRedirects) {
+      failed = true;
+      break;
+    }
+    if (post && (status == 301 || status == 302 || status == 303)) {
+      post = false;  // as browsers do, the redirected request is a plain GET
+      sendBody = false;
+    }
+    target = TargetOf(next);
+  }
+
+  const Text raw = failed ? Text(kRawHeaderCapacity, ' ') : RawHeaderText(received.headers);
+  Text redirectTarget;
+  Text newCookies;
+  for (const Text& line : SplitText(raw, "\r\n")) {
+    if (FindText(line, "Location:") > 0) redirectTarget = TextAfterColon(line);
+    if (FindText(line, "Set-Cookie") > 0)
+      newCookies += TrimBlanks(TextBetween(line, "Set-Cookie:", ";")) + "; ";
+  }
+  if (newCookies.size() >= 2) newCookies.resize(newCookies.size() - 2);
+  if (cookieGiven) MergeCookies(*options.cookies, newCookies);
+  if (redirectTarget.empty()) redirectTarget = raw;
+  if (options.rawHeaders) *options.rawHeaders = raw;
+  if (options.newCookies) *options.newCookies = newCookies;
+  if (options.redirectTarget) *options.redirectTarget = redirectTarget;
+  if (failed) return {};
+  return std::move(received.body);
+}
+
+}  // namespace fernwick

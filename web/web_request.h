@@ -1,0 +1,58 @@
+// One complete HTTP exchange: a GET or POST with the program's default
+// headers, the body of the final response, its raw headers, the redirect
+// target and the cookies it set. No state is kept between calls except the
+// shared cookie store, used when the caller gives no cookie text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "web/text.h"
+
+namespace fernwick {
+
+inline constexpr std::string_view kDefaultUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; ZW3KT; .NET CLR 2.0.50727; "
+    ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
+// The raw-header buffer: headers that do not fit leave it full of blanks.
+inline constexpr std::size_t kRawHeaderCapacity = 5000;
+
+// The arguments after the address; each one left empty was not given. The
+// pointers are the caller's variables that the request reads and rewrites.
+struct WebRequestOptions {
+  std::optional<int> method;       // 1 POST, else GET; not 0 sends a body
+  std::optional<Text> postText;    //
+  Text* cookies = nullptr;         // in/out: sent instead of the shared store
+  Text* newCookies = nullptr;      // out
+  Text* extraHeaders = nullptr;    // in/out: lines separated by "\r\n"
+  Text* redirectTarget = nullptr;  // out
+  std::optional<bool> noRedirect;  //
+  Bytes* postBytes = nullptr;      // in/out
+  std::optional<Text> proxy;       // a proxy for http addresses
+  Text* rawHeaders = nullptr;      // out
+};
+
+// The body of the final response; empty when the request failed (no answer,
+// a limit reached, cancelled).
+Bytes WebRequest(std::string_view address, const WebRequestOptions& options = {});
+
+// Where a request for `address` goes.
+struct RequestTarget {
+  bool secure = false;  // the address starts with "https"
+  Text host;
+  int port = 80;
+  Text path;
+  std::string Url() const;
+};
+RequestTarget TargetOf(std::string_view address);
+
+// The header block sent with every request: the extra headers completed with
+// the default lines that they lack, and the cookie text when not empty.
+Text CompleteHeaders(std::string_view extraHeaders, std::string_view address,
+                     std::string_view cookieText);
+
+// The user agent the extra headers ask for, else the default one.
+Text UserAgentOf(std::string_view extraHeaders);
+
+}  // namespace fernwick
