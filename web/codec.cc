@@ -83,6 +83,7 @@ const GbkTables& Tables() {
 }
 
 std::string_view UpToZero(std::string_view text) {
+  if (text.empty()) return text;  // memchr must not see a null pointer
   const void* zero = std::memchr(text.data(), 0, text.size());
   return zero ? text.substr(0,
                             static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()))
