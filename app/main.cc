@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   runtime::SetUpApplication(application);
   runtime::QtRuntime runtime;
   app::Program program;  // released when main returns, after the message loop
+  app::ApplyEnvironment(program);
   app::SkinSeam skin;
   skin.StartSkinEngine();
   app::MainWindow window(runtime, program, skin);

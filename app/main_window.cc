@@ -45,6 +45,10 @@ void MainWindow::Handle(WindowId window, const Event& event) {
     case EventKind::WillBeDestroyed: WillBeDestroyed(); break;
     case EventKind::Clicked:
       if (event.control == kAboutButton) About();
+      if (event.control == kSearchButton) search::Launch(SearchContext());
+      break;
+    case EventKind::KeyDown:
+      if (event.control == kKeyword) search::KeywordKeyDown(SearchContext(), event.keyCode);
       break;
     default: break;
   }
@@ -67,6 +71,22 @@ void MainWindow::WillBeDestroyed() {
   CancelAllTransfers();
   m_program.SearchThreadTable.JoinAll();
   m_program.ResultListLock.reset();
+}
+
+search::LaunchContext MainWindow::SearchContext() {
+  search::LaunchContext context;
+  context.worker.runtime = &m_runtime;
+  context.worker.mainWindow = m_window;
+  context.worker.resultListLock = m_program.ResultListLock.get();
+  context.worker.resultSerial = &m_program.ResultSerial;
+  context.worker.engineHost = m_program.EngineHost;
+  context.siteCheckBoxTable = &m_program.SiteCheckBoxTable;
+  context.customSitesText = &m_program.CustomSitesText;
+  context.statusDocumentUrl = m_program.StatusDocumentUrl;
+  context.startThread = [this](std::function<void()> body) {
+    m_program.SearchThreadTable.Start(std::move(body));
+  };
+  return context;
 }
 
 void MainWindow::About() {

@@ -21,6 +21,7 @@ class MainWindow {
   void Created(runtime::WindowId window);
   void WillBeDestroyed();
   void About();
+  search::LaunchContext SearchContext();
 
   runtime::Runtime& m_runtime;
   Program& m_program;

@@ -3,21 +3,19 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "app/worker_threads.h"
 #include "runtime/runtime.h"
+#include "search/search.h"
 #include "search/site_catalogue.h"
 
 namespace fernwick::app {
 
-// Names one control of one window.
-struct ControlRef {
-  runtime::WindowId window = 0;
-  std::string control;
-};
+using runtime::ControlRef;
 
 struct Program {
   // The custom domains separated by ";", as loaded from "url.txt".
@@ -30,6 +28,15 @@ struct Program {
   std::unique_ptr<std::mutex> ResultListLock;
   // Every search thread, so that none outlives what it touches.
   WorkerThreads SearchThreadTable;
+  // The running row number of the result list.
+  std::atomic<int> ResultSerial{0};
+  // Where the searches go; the defaults unless replaced at start.
+  Text EngineHost = search::kEngineHost;
+  Text StatusDocumentUrl = search::kStatusDocumentUrl;
 };
+
+// Replaces the engine host and the status document's address from the
+// environment (FERNWICK_ENGINE_HOST, FERNWICK_STATUS_URL) when they are set.
+void ApplyEnvironment(Program& program);
 
 }  // namespace fernwick::app

@@ -19,6 +19,12 @@ namespace fernwick::runtime {
 // A window made from a form description; 0 names no window.
 using WindowId = int;
 
+// Names one control of one window.
+struct ControlRef {
+  WindowId window = 0;
+  std::string control;
+};
+
 struct Event {
   EventKind kind = EventKind::Created;
   std::string control;  // empty for window events

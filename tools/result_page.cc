@@ -36,6 +36,9 @@ std::string ResultPage(const PageRequest& request) {
     std::string description = std::string(word) + "分享：<strong>" + request.keyword +
                               "</strong> 第" + number + "号文件，" + std::string(word) + "。";
     if (serial % 3 == 0) description += "下载次数:" + std::to_string(serial * 7) + " ..";
+    if (serial % 7 == 0) description = "百度网盘为您提供" + description;
+    if (request.domain == "www.pc6.com")
+      description = "pc6官方下载为您提供" + description + "pc6苹果网下载收集的pc6主题下载站提供";
     page += "<li class=\"b_algo\"><h2><a href=\"http://" + request.domain + "/s/" + number +
             "?from=share&amp;id=" + number + "\" h=\"ID=SERP," + number + ".1\"><strong>" +
             request.keyword + "</strong> " + std::string(word) + " " + number +

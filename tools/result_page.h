@@ -18,8 +18,11 @@ struct PageRequest {
 };
 
 // A UTF-8 result page. Block i (from 0) of a page has the serial
-// offset + i; its description carries "下载次数:N .." for every third serial,
-// its address holds "&amp;", and the keyword appears in bold.
+// offset + i. Its address holds "&amp;" and the keyword appears in bold in
+// its title and description. The description carries "下载次数:N .." when the
+// serial is a multiple of 3 (N = 7 * serial), begins with "百度网盘为您提供"
+// when it is a multiple of 7, and carries the portal's three phrases when
+// the domain is "www.pc6.com".
 std::string ResultPage(const PageRequest& request);
 
 }  // namespace fernwick::tools

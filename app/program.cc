@@ -1,0 +1,16 @@
+#include "app/program.h"
+
+#include <cstdlib>
+
+#include "web/codec.h"
+
+namespace fernwick::app {
+
+void ApplyEnvironment(Program& program) {
+  if (const char* host = std::getenv("FERNWICK_ENGINE_HOST"); host && *host)
+    program.EngineHost = Utf8ToGbk(host);
+  if (const char* url = std::getenv("FERNWICK_STATUS_URL"); url && *url)
+    program.StatusDocumentUrl = Utf8ToGbk(url);
+}
+
+}  // namespace fernwick::app

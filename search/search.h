@@ -1,0 +1,76 @@
+// The search: the launch that starts one task per ticked site, and the worker
+// that turns the engine's result pages into numbered rows of the main window's
+// result list.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include "runtime/runtime.h"
+#include "search/site_catalogue.h"
+
+namespace fernwick::search {
+
+// The search engine that answers "/search" (host, or host:port).
+inline constexpr char kEngineHost[] = "cn.bing.com";
+// The download portal whose descriptions carry advertising phrases.
+inline constexpr char kPortalDomain[] = "www.pc6.com";
+// The status document asked before every search. The name cannot resolve
+// (".invalid" is reserved), so that a machine without that server goes on at
+// once, as an unreachable document allows.
+inline constexpr char kStatusDocumentUrl[] = "http://status.fernwick.invalid/992.txt";
+// Between the site index and a custom domain in a task's text.
+inline constexpr char kTaskSeparator[] = ".N.*";
+
+// What a worker touches besides its task text. The lock and the serial
+// outlive every worker (the main window waits for them before it goes).
+struct WorkerContext {
+  runtime::Runtime* runtime = nullptr;
+  runtime::WindowId mainWindow = 0;
+  std::mutex* resultListLock = nullptr;  // ResultListLock
+  // ResultSerial: the launch resets it, workers advance it under the lock.
+  std::atomic<int>* resultSerial = nullptr;
+  Text engineHost = kEngineHost;
+};
+
+struct LaunchContext {
+  WorkerContext worker;
+  const std::array<runtime::ControlRef, kPresetSiteCount>* siteCheckBoxTable = nullptr;
+  const Text* customSitesText = nullptr;
+  Text statusDocumentUrl = kStatusDocumentUrl;
+  // Starts a thread running the given body.
+  std::function<void(std::function<void()>)> startThread;
+};
+
+// Asks the status document (`address`, or the context's when empty). Any
+// content but nothing or exactly "1" shows the failure box and ends the
+// program; then it gives false and the caller must return at once.
+bool StatusCheck(const LaunchContext& context, const Text& address = {});
+
+// "给我搜": status check, list cleared, keyword checked, one task per ticked
+// preset site in index order, then one per custom domain when "自定义" is
+// ticked. Returns without waiting for the workers.
+void Launch(const LaunchContext& context);
+
+// The key handler of the keyword box: Enter launches.
+void KeywordKeyDown(const LaunchContext& context, int keyCode);
+
+// The body of a task's thread.
+void SearchWorker(const WorkerContext& context, const Text& task);
+
+// The first page's address and a later page's, as the engine is asked.
+Text FirstPageAddress(std::string_view engineHost, std::string_view domain,
+                      std::string_view encodedKeyword);
+Text LaterPageAddress(std::string_view engineHost, std::string_view domain,
+                      std::string_view encodedKeyword, int offset);
+
+// The domain a task searches: the catalogue's for 1..22, the lower-cased
+// custom domain above, the empty text below 1.
+Text DomainOf(int index, Text customDomain);
+
+// A task text's leading number, its fraction cut off toward zero.
+int TaskIndex(std::string_view piece);
+
+}  // namespace fernwick::search

@@ -1,0 +1,71 @@
+// fernwick-demo-engine: the demo search engine as a program.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tools/demo_engine.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
+               "                            [--padding BYTES] [--status TEXT | --no-status]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fernwick::tools::DemoEngineOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--no-status") {
+      options.status.reset();
+    } else if (hasValue && arg == "--status") {
+      options.status = argv[++i];
+    } else if (hasValue && (arg == "--port" || arg == "--pages" || arg == "--results" ||
+                            arg == "--delay-ms" || arg == "--padding")) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0) {
+        Usage();
+        return 2;
+      }
+      if (arg == "--port") options.port = static_cast<int>(value);
+      if (arg == "--pages") options.pages = static_cast<int>(value);
+      if (arg == "--results") options.results = static_cast<int>(value);
+      if (arg == "--delay-ms") options.delayMs = static_cast<int>(value);
+      if (arg == "--padding") options.padding = static_cast<std::size_t>(value);
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  // Stop cleanly on SIGINT and SIGTERM: a thread waits for them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  fernwick::tools::DemoEngine engine(options);
+  if (!engine.Start()) {
+    std::fprintf(stderr, "fernwick-demo-engine: cannot listen on 127.0.0.1:%d\n", options.port);
+    return 1;
+  }
+  std::printf("%s\n", engine.Host().c_str());
+  std::fflush(stdout);
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    engine.Stop();
+  });
+  engine.Wait();
+  stopper.join();
+  return 0;
+}
