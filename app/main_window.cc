@@ -83,8 +83,8 @@ search::LaunchContext MainWindow::SearchContext() {
   context.siteCheckBoxTable = &m_program.SiteCheckBoxTable;
   context.customSitesText = &m_program.CustomSitesText;
   context.statusDocumentUrl = m_program.StatusDocumentUrl;
-  context.startThread = [this](std::function<void()> body) {
-    m_program.SearchThreadTable.Start(std::move(body));
+  context.startTask = [this, worker = context.worker](const Text& task) {
+    m_program.SearchThreadTable.Start([worker, task] { search::SearchWorker(worker, task); });
   };
   return context;
 }

@@ -98,32 +98,18 @@ class Worker {
         T().countPrefix + DecimalText(m_rt.RowCount(m_context.mainWindow, names::kResults)));
   }
 
-  // One result block: cut into name, address and download count, and written
-  // as a row unless it carries the rejected phrase.
+  // One result block, written as a row unless it carries the rejected phrase.
   void Block(int i) {
-    const Text capture = m_matcher.SubmatchText(i, 1);
-    Text description = WithoutBold(TextBetween(capture, T().descriptionStart, T().descriptionEnd));
-    if (FindText(description, T().rejected) > 0) {
+    const ResultBlock block = CutBlock(m_matcher.SubmatchText(i, 1), m_domain, m_index);
+    if (block.rejected) {
       m_rt.ProcessEvents();
       return;
     }
-    Text downloads;
-    if (FindText(description, T().downloads) > 0) {
-      downloads = TextBetween(description, T().downloadsStart, T().downloadsEnd);
-      description = TextBefore(description, T().downloads);
-    }
-    if (m_domain == kPortalDomain)
-      for (const Text& phrase : T().portalPhrases)
-        description = ReplaceAll(description, phrase, "");
     const int serial = ++*m_context.resultSerial;
-    const Text title = WithoutBold(TextBetween(capture, T().titleStart, T().titleEnd));
-    const Text address =
-        ReplaceAll(TextBetween(capture, T().addressStart, T().addressEnd), "amp;", "");
-    const Text& name = NameSourceOf(m_index) == NameSource::Description ? description : title;
     // The row's changes travel to the window as one call.
     m_rt.Batch([&] {
       m_rt.AppendRow(m_context.mainWindow, names::kResults,
-                     {DecimalText(serial), name, address, downloads});
+                     {DecimalText(serial), block.name, block.address, block.downloads});
       m_rt.RepaintList(m_context.mainWindow, names::kResults);
       ShowCount();
     });
@@ -137,6 +123,26 @@ class Worker {
 };
 
 }  // namespace
+
+ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {
+  ResultBlock block;
+  Text description = WithoutBold(TextBetween(capture, T().descriptionStart, T().descriptionEnd));
+  if (FindText(description, T().rejected) > 0) {
+    block.rejected = true;
+    return block;
+  }
+  if (FindText(description, T().downloads) > 0) {
+    block.downloads = TextBetween(description, T().downloadsStart, T().downloadsEnd);
+    description = TextBefore(description, T().downloads);
+  }
+  if (domain == kPortalDomain)
+    for (const Text& phrase : T().portalPhrases) description = ReplaceAll(description, phrase, "");
+  block.name = NameSourceOf(index) == NameSource::Description
+                   ? std::move(description)
+                   : WithoutBold(TextBetween(capture, T().titleStart, T().titleEnd));
+  block.address = ReplaceAll(TextBetween(capture, T().addressStart, T().addressEnd), "amp;", "");
+  return block;
+}
 
 Text FirstPageAddress(std::string_view engineHost, std::string_view domain,
                       std::string_view encodedKeyword) {
@@ -194,10 +200,9 @@ void Launch(const LaunchContext& context) {
     runtime::SkinMessageBox(rt, main, T().emptyKeyword, runtime::kBoxOk, T().notice);
     return;
   }
-  const auto start = [&context](Text task) {
+  const auto start = [&context](const Text& task) {
     context.worker.resultSerial->store(0);
-    context.startThread(
-        [worker = context.worker, task = std::move(task)] { SearchWorker(worker, task); });
+    context.startTask(task);
   };
   for (int k = 1; k <= kPresetSiteCount; ++k) {
     const runtime::ControlRef& box = (*context.siteCheckBoxTable)[static_cast<std::size_t>(k) - 1];

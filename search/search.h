@@ -40,8 +40,8 @@ struct LaunchContext {
   const std::array<runtime::ControlRef, kPresetSiteCount>* siteCheckBoxTable = nullptr;
   const Text* customSitesText = nullptr;
   Text statusDocumentUrl = kStatusDocumentUrl;
-  // Starts a thread running the given body.
-  std::function<void(std::function<void()>)> startThread;
+  // Starts a thread that runs SearchWorker with the given task text.
+  std::function<void(const Text& task)> startTask;
 };
 
 // Asks the status document (`address`, or the context's when empty). Any
@@ -59,6 +59,15 @@ void KeywordKeyDown(const LaunchContext& context, int keyCode);
 
 // The body of a task's thread.
 void SearchWorker(const WorkerContext& context, const Text& task);
+
+// One result block cut into the cells of its row.
+struct ResultBlock {
+  bool rejected = false;  // the description carries the rejected phrase
+  Text name;              // the description or the title, by the site index
+  Text address;
+  Text downloads;
+};
+ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index);
 
 // The first page's address and a later page's, as the engine is asked.
 Text FirstPageAddress(std::string_view engineHost, std::string_view domain,

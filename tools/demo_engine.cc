@@ -53,13 +53,17 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
     wanted.padding = settings.padding;
     response.set_content(ResultPage(wanted), "text/html; charset=utf-8");
   });
-  m_state->server.Get(
-      "/992.txt", [state = m_state.get()](const httplib::Request&, httplib::Response& response) {
-        if (state->options.status)
-          response.set_content(*state->options.status, "text/plain");
-        else
-          response.status = 404;
-      });
+  m_state->server.Get("/992.txt", [state = m_state.get()](const httplib::Request& request,
+                                                          httplib::Response& response) {
+    {
+      std::lock_guard lock(state->mutex);
+      state->requests.push_back(request.target);
+    }
+    if (state->options.status)
+      response.set_content(*state->options.status, "text/plain");
+    else
+      response.status = 404;
+  });
 }
 
 DemoEngine::~DemoEngine() {

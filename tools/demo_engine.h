@@ -32,7 +32,7 @@ class DemoEngine {
   int Port() const;
   // "127.0.0.1:port", as the engine host.
   std::string Host() const;
-  // The request targets (path and query, as sent) of every "/search" so far.
+  // The request targets (path and query, as sent) of every request so far.
   std::vector<std::string> Requests() const;
   // Blocks until Stop() is called from another thread or a signal.
   void Wait();

@@ -1,0 +1,95 @@
+// A search in the real window (offscreen) against the demo engine.
+#include <gtest/gtest.h>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
+
+#include <chrono>
+
+#include "app/main_form.h"
+#include "app/main_window.h"
+#include "runtime/qt/qt_runtime.h"
+#include "tests/support/qt_helpers.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demo_engine.h"
+#include "web/network.h"
+
+namespace fernwick::app {
+namespace {
+
+using runtime::QtRuntime;
+using runtime::WindowId;
+using testing::PumpUntil;
+namespace names = main_form;
+
+class SearchWindowTest : public ::testing::Test {
+ protected:
+  void Open(tools::DemoEngineOptions options) {
+    engine = std::make_unique<tools::DemoEngine>(options);
+    ASSERT_TRUE(engine->Start());
+    program.EngineHost = engine->Host();
+    program.StatusDocumentUrl = "http://" + engine->Host() + "/992.txt";
+    main = window.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(main)));
+  }
+  void TearDown() override {
+    if (rt.WindowExists(main)) rt.CloseWindow(main);
+    CancelAllTransfers(false);
+  }
+  QTableView* Results() {
+    return qobject_cast<QTableView*>(rt.ControlWidget(main, names::kResults));
+  }
+  bool Done() { return program.SearchThreadTable.Running() == 0; }
+
+  testing::TempDir dir;
+  QtRuntime rt{dir.Str()};
+  Program program;
+  SkinSeam skin;
+  MainWindow window{rt, program, skin};
+  std::unique_ptr<tools::DemoEngine> engine;
+  WindowId main = 0;
+};
+
+TEST_F(SearchWindowTest, ButtonFillsTheListWhileTheWindowStaysResponsive) {
+  Open({.pages = 3, .results = 5, .delayMs = 20});
+  rt.SetChecked(main, "选择框_华为", true);
+  QTest::keyClicks(rt.ControlWidget(main, names::kKeyword), QStringLiteral("movie"));
+  QTest::mouseClick(rt.ControlWidget(main, names::kSearchButton), Qt::LeftButton);
+  // The filter is handed back only when the workers end.
+  EXPECT_FALSE(rt.ControlWidget(main, names::kFilter)->isEnabled());
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }, 20000));
+  QCoreApplication::processEvents();
+  const QAbstractItemModel* model = Results()->model();
+  ASSERT_EQ(model->rowCount(), 2 * 13);  // 15 serials a site, 7 and 14 rejected
+  for (int row = 0; row < model->rowCount(); ++row)
+    EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(row + 1));
+  EXPECT_EQ(qobject_cast<QLabel*>(rt.ControlWidget(main, names::kStatusLabel))->text(),
+            QStringLiteral("资源数：26"));
+  EXPECT_TRUE(rt.ControlWidget(main, names::kFilter)->isEnabled());
+  EXPECT_TRUE(rt.ControlWidget(main, names::kFilterButton)->isVisible());
+}
+
+TEST_F(SearchWindowTest, EnterInTheKeywordBoxSearches) {
+  Open({.pages = 1, .results = 2});
+  QWidget* keyword = rt.ControlWidget(main, names::kKeyword);
+  QTest::keyClicks(keyword, QStringLiteral("k"));
+  QTest::keyClick(keyword, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return Done() && Results()->model()->rowCount() == 2; }));
+}
+
+TEST_F(SearchWindowTest, ClosingInTheMiddleOfATwentyTwoSiteSearch) {
+  Open({.pages = 11, .results = 10, .delayMs = 50});
+  for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
+  QTest::keyClicks(rt.ControlWidget(main, names::kKeyword), QStringLiteral("k"));
+  QTest::mouseClick(rt.ControlWidget(main, names::kSearchButton), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return Results()->model()->rowCount() > 30; }));
+  const auto start = std::chrono::steady_clock::now();
+  rt.WindowWidget(main)->close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(program.SearchThreadTable.Running(), 0);
+  EXPECT_EQ(program.ResultListLock, nullptr);
+}
+
+}  // namespace
+}  // namespace fernwick::app
