@@ -85,10 +85,6 @@ void DemoEngine::Stop() {
   if (m_state->thread.joinable()) m_state->thread.join();
 }
 
-void DemoEngine::Wait() {
-  if (m_state->thread.joinable()) m_state->thread.join();
-}
-
 int DemoEngine::Port() const {
   return m_state->port;
 }

@@ -34,8 +34,6 @@ class DemoEngine {
   std::string Host() const;
   // The request targets (path and query, as sent) of every request so far.
   std::vector<std::string> Requests() const;
-  // Blocks until Stop() is called from another thread or a signal.
-  void Wait();
 
  private:
   struct State;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "tools/demo_engine.h"
 
@@ -60,12 +59,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", engine.Host().c_str());
   std::fflush(stdout);
-  std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    engine.Stop();
-  });
-  engine.Wait();
-  stopper.join();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  engine.Stop();
   return 0;
 }

@@ -139,6 +139,20 @@ class ReportList final : public QTableView {
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (std::size_t i = 0; i < description.columns.size(); ++i)
       horizontalHeader()->resizeSection(static_cast<int>(i), description.columns[i].width);
+    // A new row would otherwise lay out and repaint the whole view; rows are
+    // appended one at a time while a search runs, so only the new rows are
+    // painted and the scroll range follows.
+    QObject::disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this,
+                        SLOT(rowCountChanged(int, int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+            [this](int oldCount, int newCount) {
+              if (newCount <= oldCount) {
+                rowCountChanged(oldCount, newCount);
+                return;
+              }
+              updateGeometries();
+              for (int row = oldCount; row < newCount; ++row) UpdateRow(row);
+            });
     // Black on white; the selection is not shown while the list has no focus.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
@@ -149,6 +163,13 @@ class ReportList final : public QTableView {
   }
 
   ReportModel& Model() const { return *m_model; }
+
+  // Schedules a repaint of one row, when it is on screen.
+  void UpdateRow(int row) {
+    const QRect cell = visualRect(m_model->index(row, 0));
+    if (cell.isValid() && cell.intersects(viewport()->rect()))
+      viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+  }
 
   int SelectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
@@ -660,10 +681,11 @@ void QtRuntime::DeleteAllRows(WindowId window, std::string_view list) {
 }
 
 void QtRuntime::RepaintList(WindowId window, std::string_view list) {
-  // Only what changed is painted: the model's signals already marked it.
+  // The last row is what a worker has just written; other changes were
+  // marked by the model's signals.
   Invoke([&] {
     if (FormWindow* form = Find(window))
-      if (ReportList* view = form->List(list)) view->viewport()->update();
+      if (ReportList* view = form->List(list)) view->UpdateRow(view->Model().Count() - 1);
   });
 }
 

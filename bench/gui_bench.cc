@@ -1,0 +1,103 @@
+// The window while rows arrive: (1) how late a 1 ms timer of the
+// user-interface thread gets at most while 22 workers of a real search append
+// rows, and (2) rows per second that one worker appends to the visible list,
+// with the count label and a repaint after every row.
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "app/main_form.h"
+#include "app/main_window.h"
+#include "runtime/qt/qt_runtime.h"
+#include "search/site_catalogue.h"
+#include "tools/demo_engine.h"
+#include "web/codec.h"
+#include "web/network.h"
+
+namespace {
+
+using namespace fernwick;
+namespace names = app::main_form;
+
+// Runs the event loop until `done`; gives the largest lateness of a 1 ms
+// timer in milliseconds.
+double MaxLateness(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 worst = 0;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last) worst = std::max(worst, now - last - 1'000'000);
+    last = now;
+  });
+  tick.start(1);
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return worst / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  InitNetwork();
+  QApplication application(argc, argv);
+  runtime::SetUpApplication(application);
+  runtime::QtRuntime rt("/nonexistent");
+  app::Program program;
+  app::SkinSeam skin;
+  app::MainWindow window(rt, program, skin);
+  tools::DemoEngine engine({.pages = 11, .results = 10});
+  if (!engine.Start()) return 1;
+  program.EngineHost = engine.Host();
+  program.StatusDocumentUrl = "http://" + engine.Host() + "/992.txt";
+  const runtime::WindowId main = window.Open();
+
+  // (1) A real 22-site search.
+  for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
+  rt.SetText(main, names::kKeyword, "k");
+  QElapsedTimer searchClock;
+  searchClock.start();
+  qobject_cast<QAbstractButton*>(rt.ControlWidget(main, names::kSearchButton))->click();
+  const double late = MaxLateness([&] { return program.SearchThreadTable.Running() == 0; });
+  std::printf("22 workers, %d rows in %.0f ms: user-interface thread late by at most %.2f ms\n",
+              rt.RowCount(main, names::kResults), searchClock.nsecsElapsed() / 1e6, late);
+
+  // (2) One worker appending rows as a search worker does.
+  rt.DeleteAllRows(main, names::kResults);
+  constexpr int kRows = 5000;
+  std::atomic_bool finished{false};
+  QElapsedTimer rowClock;
+  rowClock.start();
+  std::thread worker([&] {
+    const Text name = Gbk("资源分享：电影 第1号文件，资源。");
+    for (int i = 1; i <= kRows; ++i) {
+      rt.Batch([&] {
+        rt.AppendRow(main, names::kResults,
+                     {DecimalText(i), name, "http://pan.baidu.com/s/1?from=share&id=1", ""});
+        rt.RepaintList(main, names::kResults);
+        rt.SetText(main, names::kStatusLabel,
+                   Gbk("资源数：") + DecimalText(rt.RowCount(main, names::kResults)));
+      });
+    }
+    finished = true;
+  });
+  const double lateRows = MaxLateness([&] { return finished.load(); });
+  worker.join();
+  const double seconds = rowClock.nsecsElapsed() / 1e9;
+  std::printf(
+      "one worker: %d rows in %.3f s = %.0f rows/s (user-interface thread late by at "
+      "most %.2f ms)\n",
+      kRows, seconds, kRows / seconds, lateRows);
+  rt.CloseWindow(main);
+  return 0;
+}
