@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/custom_sites.h"
 #include "app/main_form.h"
+#include "app/results.h"
 #include "web/codec.h"
 #include "web/network.h"
 
@@ -46,9 +48,24 @@ void MainWindow::Handle(WindowId window, const Event& event) {
     case EventKind::Clicked:
       if (event.control == kAboutButton) About();
       if (event.control == kSearchButton) search::Launch(SearchContext());
+      if (event.control == kFilterButton) RunFilter(m_runtime, m_window);
+      if (event.control == kCustomBox) CustomBoxClicked(m_runtime, m_program, m_skin, m_window);
       break;
     case EventKind::KeyDown:
       if (event.control == kKeyword) search::KeywordKeyDown(SearchContext(), event.keyCode);
+      break;
+    case EventKind::TextChanged:
+      if (event.control == kFilter) FilterTextChanged(m_runtime, m_window);
+      break;
+    case EventKind::ListRightClick: ShowResultMenu(m_runtime, m_window); break;
+    case EventKind::LeftDoubleClick:
+      if (event.control == kResults) OpenAddress(m_runtime, m_window);
+      break;
+    case EventKind::MenuSelected:
+      if (event.control == kOpenItem) OpenAddress(m_runtime, m_window);
+      if (event.control == kCopyAddressItem) CopyAddress(m_runtime, m_window);
+      if (event.control == kCopyTitleItem) CopyName(m_runtime, m_window);
+      if (event.control == kExportItem) Export(m_runtime, m_window);
       break;
     default: break;
   }

@@ -14,6 +14,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/results.h"
 #include "runtime/headless/headless_runtime.h"
 #include "web/codec.h"
 #include "web/network.h"
@@ -25,7 +26,8 @@ namespace names = app::main_form;
 
 constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|none] [--custom] [--custom-sites TEXT]\n"
-    "                       [--engine HOST[:PORT]] [--status-url URL] [--gbk] KEYWORD\n";
+    "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
+    "                       [--export] [--gbk] KEYWORD\n";
 
 struct Options {
   std::optional<std::set<int>> sites;
@@ -33,6 +35,8 @@ struct Options {
   std::optional<std::string> customSites;
   std::optional<std::string> engine;
   std::optional<std::string> statusUrl;
+  std::optional<std::string> filter;
+  bool exportLists = false;
   bool gbk = false;
   std::string keyword;
 };
@@ -61,6 +65,10 @@ std::optional<Options> Parse(int argc, char** argv) {
       options.custom = true;
     } else if (arg == "--gbk") {
       options.gbk = true;
+    } else if (arg == "--export") {
+      options.exportLists = true;
+    } else if (arg == "--filter" && hasValue) {
+      options.filter = argv[++i];
     } else if (arg == "--sites" && hasValue) {
       options.sites = ParseSites(argv[++i]);
       if (!options.sites) return std::nullopt;
@@ -125,6 +133,19 @@ int main(int argc, char** argv) {
   }
   if (progress) std::fputs("\r\033[K", stderr);
   program.SearchThreadTable.JoinAll();
+
+  if (options->filter) {
+    rt.Type(main, names::kFilter, Utf8ToGbk(*options->filter));
+    rt.Click(main, names::kFilterButton);
+  }
+  if (options->exportLists) {
+    const Text path = app::ExportPath(rt, main);
+    rt.RightClick(main, names::kResults);
+    rt.ChooseMenuItem(names::kExportItem);
+    const std::vector<runtime::ShownMessage> said = rt.Messages();
+    if (!said.empty() && said.back().text == Gbk("导出成功！"))
+      std::fprintf(stderr, "%s\n", GbkToUtf8(path).c_str());
+  }
 
   const char* list = rt.IsVisible(main, names::kFiltered) ? names::kFiltered : names::kResults;
   const int rows = rt.RowCount(main, list);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -91,20 +92,28 @@ std::optional<Bytes> Runtime::ReadFile(const Text& path) const {
   return bytes;
 }
 
-bool Runtime::WriteFile(const Text& path, std::string_view bytes) const {
+bool Runtime::WriteFile(const Text& path, std::string_view bytes, Text* reason) const {
+  const auto fail = [reason](const Text& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  const auto failWithErrno = [&fail](int error) { return fail(Utf8ToGbk(std::strerror(error))); };
   const std::optional<std::string> native = NativePath(path);
-  if (!native) return false;
+  if (!native) return fail(Gbk("文件名不能包含路径"));  // it would leave the program's folder
   struct stat info {};
-  if (::stat(native->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  if (::stat(native->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return failWithErrno(EISDIR);
   static thread_local std::mt19937_64 random{std::random_device{}()};
   const std::string temporary =
       m_nativeProgramDirectory + "/.fernwick-" + std::to_string(random()) + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), native->c_str()) != 0) {
+  if (fd < 0) return failWithErrno(errno);
+  int error = 0;
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), native->c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(temporary.c_str());
-    return false;
+    return failWithErrno(error);
   }
   return true;
 }

@@ -152,7 +152,8 @@ class Runtime {
   // else is refused (no bytes; false).
   std::optional<Bytes> ReadFile(const Text& path) const;
   // Replaces the file atomically (a temporary file beside it, then a rename).
-  bool WriteFile(const Text& path, std::string_view bytes) const;
+  // On failure `reason`, when given, receives why (GBK).
+  bool WriteFile(const Text& path, std::string_view bytes, Text* reason = nullptr) const;
   // The native path of a file beside the program, or nothing when `path`
   // names no such file.
   std::optional<std::string> NativePath(const Text& path) const;

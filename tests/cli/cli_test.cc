@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/support/temp_dir.h"
 #include "tools/demo_engine.h"
@@ -35,13 +36,17 @@ std::string Quote(const std::string& arg) {
   return quoted + "'";
 }
 
-Outcome RunSearch(const std::vector<std::string>& args) {
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
   testing::TempDir dir;
-  std::string command = Quote(FERNWICK_SEARCH_BINARY);
+  std::string command = Quote(program);
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += " >" + Quote(dir.Str() + "/out") + " 2>" + Quote(dir.Str() + "/err") + " </dev/null";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("out"), dir.Read("err")};
+}
+
+Outcome RunSearch(const std::vector<std::string>& args) {
+  return RunProgram(FERNWICK_SEARCH_BINARY, args);
 }
 
 class CliTest : public ::testing::Test {
@@ -94,6 +99,24 @@ TEST_F(CliTest, MessagesGoToStandardError) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.err, "提示: 搜索系统出现故障，请联系官方QQ群解决!\n");
   EXPECT_EQ(outcome.out, "");
+}
+
+TEST_F(CliTest, FilterAndExportBesideTheProgram) {
+  // A copy of the program in a folder of its own, where the export goes.
+  testing::TempDir home;
+  const std::string program = home.Str() + "/fernwick-search";
+  std::filesystem::copy_file(FERNWICK_SEARCH_BINARY, program);
+  const Outcome outcome = RunProgram(program, With({"--filter", "第1", "--export", "电影"}));
+  EXPECT_EQ(outcome.exitCode, 0);
+  // Of serials 1, 2, 3, 11, 12, 13, the names holding "第1" are those four.
+  std::vector<std::string> lines = Split(outcome.out, '\n');
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 4u) << outcome.out;
+  EXPECT_EQ(lines[0].rfind("1\t", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("4\t", 0), 0u);
+  EXPECT_EQ(outcome.err, "提示: 导出成功！\n" + home.Str() + "/电影资源列表.txt\n");
+  const std::string exported = home.Read("电影资源列表.txt");
+  EXPECT_NE(exported.find(Gbk("筛选后：")), std::string::npos);
 }
 
 TEST_F(CliTest, BadUsageSaysHow) {

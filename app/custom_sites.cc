@@ -1,0 +1,111 @@
+#include "app/custom_sites.h"
+
+#include "search/main_controls.h"
+#include "search/site_catalogue.h"
+#include "web/codec.h"
+
+namespace fernwick::app {
+namespace {
+
+using runtime::ControlKind;
+using runtime::Event;
+using runtime::EventKind;
+using runtime::Runtime;
+using runtime::WindowId;
+
+runtime::FormDescription Build() {
+  using namespace custom_form;
+  runtime::FormDescription form;
+  form.name = "设置-其他网盘";
+  form.title = Gbk("设置-其他网盘");
+  form.clientWidth = 381;
+  form.clientHeight = 236;
+  form.controls = {
+      {ControlKind::MultiLineEdit, kSites, {6, 34, 368, 168}, {}, true, false, {}, {}},
+      {ControlKind::PushButton,
+       kHelp,
+       {183, 208, 60, 24},
+       Gbk("帮助"),
+       true,
+       false,
+       {},
+       {EventKind::Clicked}},
+      {ControlKind::PushButton,
+       kCancel,
+       {249, 208, 60, 24},
+       Gbk("取消"),
+       true,
+       false,
+       {},
+       {EventKind::Clicked}},
+      {ControlKind::PushButton,
+       kOk,
+       {314, 208, 60, 24},
+       Gbk("确定"),
+       true,
+       false,
+       {},
+       {EventKind::Clicked}},
+  };
+  return form;
+}
+
+void Accept(Runtime& rt, Program& program, WindowId dialog) {
+  const Text text = rt.GetText(dialog, custom_form::kSites);
+  if (text.empty()) {
+    runtime::SkinMessageBox(rt, dialog, Gbk("请输入内容！"), runtime::kBoxOk, Gbk("提示"));
+    return;
+  }
+  if (text.back() == ';') {
+    runtime::SystemMessageBox(rt, Gbk("请不用分号结尾！"));
+    return;
+  }
+  // The list is kept only once it is on disk, so that a failed save is never
+  // taken for a saved one.
+  Text reason;
+  if (!rt.WriteFile("url.txt", text, &reason)) {
+    runtime::SkinMessageBox(rt, dialog, Gbk("保存失败！") + "\r\n" + reason, runtime::kBoxOk,
+                            Gbk("提示"));
+    return;
+  }
+  program.CustomSitesText = text;
+  rt.CloseWindow(dialog);
+}
+
+}  // namespace
+
+const runtime::FormDescription& CustomSitesForm() {
+  static const runtime::FormDescription form = Build();
+  return form;
+}
+
+Text CustomSitesHelp() {
+  const Text domain(search::SiteAt(1).domain);
+  const Text paragraph = "\r\n\r\n";
+  return Gbk("只需写入网址 如：百度网盘的首页地址是：") + domain + Gbk(" 在编辑框里面就是") +
+         paragraph + domain + paragraph + Gbk("支持多个网址 每个网址之间请用英文分号隔开") +
+         paragraph + Gbk("如：") + domain + ";" + Text(search::SiteAt(13).domain);
+}
+
+void CustomBoxClicked(Runtime& rt, Program& program, SkinSeam& skin, WindowId main) {
+  if (!rt.IsChecked(main, main_controls::kCustomBox)) return;
+  rt.SetChecked(main, main_controls::kCustomBox, true);
+  rt.ShowModal(
+      CustomSitesForm(),
+      [&rt, &program, &skin](WindowId dialog, const Event& event) {
+        using namespace custom_form;
+        if (event.kind == EventKind::Created) {
+          rt.SetText(dialog, kSites, program.CustomSitesText);
+          ApplyProgramSkin(skin, dialog);
+        } else if (event.kind == EventKind::Clicked && event.control == kOk) {
+          Accept(rt, program, dialog);
+        } else if (event.kind == EventKind::Clicked && event.control == kCancel) {
+          rt.CloseWindow(dialog);
+        } else if (event.kind == EventKind::Clicked && event.control == kHelp) {
+          runtime::SkinMessageBox(rt, dialog, CustomSitesHelp(), runtime::kBoxOk, Gbk("帮助"));
+        }
+      },
+      main);
+}
+
+}  // namespace fernwick::app

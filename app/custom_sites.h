@@ -1,0 +1,29 @@
+// The custom sites window ("设置-其他网盘"): edits the custom domains kept in
+// "url.txt" beside the program.
+#pragma once
+
+#include "app/program.h"
+#include "app/skin_seam.h"
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+
+namespace fernwick::app {
+
+namespace custom_form {
+inline constexpr char kSites[] = "编辑框1";
+inline constexpr char kOk[] = "按钮1";
+inline constexpr char kHelp[] = "按钮2";
+inline constexpr char kCancel[] = "按钮3";
+}  // namespace custom_form
+
+const runtime::FormDescription& CustomSitesForm();
+
+// The help box's four paragraphs.
+Text CustomSitesHelp();
+
+// "自定义" clicked in the main window: when it is now ticked, the window opens
+// as a modal dialog; the call returns when it has closed.
+void CustomBoxClicked(runtime::Runtime& rt, Program& program, SkinSeam& skin,
+                      runtime::WindowId main);
+
+}  // namespace fernwick::app

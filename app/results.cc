@@ -1,0 +1,104 @@
+#include "app/results.h"
+
+#include "search/main_controls.h"
+#include "web/codec.h"
+
+namespace fernwick::app {
+namespace {
+
+namespace names = main_controls;
+using runtime::Runtime;
+using runtime::WindowId;
+
+constexpr int kNameColumn = 1;
+constexpr int kAddressColumn = 2;
+constexpr int kDownloadsColumn = 3;
+
+Text SelectedCell(Runtime& rt, WindowId main, int column) {
+  return rt.Cell(main, names::kResults, rt.Selection(main, names::kResults), column);
+}
+
+void Copy(Runtime& rt, WindowId main, int column) {
+  rt.SetClipboardText(SelectedCell(rt, main, column));
+  runtime::SkinMessageBox(rt, main, Gbk("复制成功！"), runtime::kBoxOk, Gbk("提示"));
+}
+
+bool IsWebAddress(const Text& text) {
+  return FindText(text, "http://", 1, true) == 1 || FindText(text, "https://", 1, true) == 1;
+}
+
+}  // namespace
+
+Text ExportPath(Runtime& rt, WindowId main) {
+  return rt.ProgramDirectory() + "/" + rt.GetText(main, names::kKeyword) + Gbk("资源列表.txt");
+}
+
+void ShowResultMenu(Runtime& rt, WindowId main) {
+  rt.PopupMenu(main, names::kResultMenu);
+}
+
+void OpenAddress(Runtime& rt, WindowId main) {
+  const Text address = SelectedCell(rt, main, kAddressColumn);
+  if (IsWebAddress(address)) rt.OpenWithShell(address);
+}
+
+void CopyAddress(Runtime& rt, WindowId main) {
+  Copy(rt, main, kAddressColumn);
+}
+
+void CopyName(Runtime& rt, WindowId main) {
+  Copy(rt, main, kNameColumn);
+}
+
+void RunFilter(Runtime& rt, WindowId main) {
+  rt.DeleteAllRows(main, names::kFiltered);
+  const int count = rt.RowCount(main, names::kResults);
+  int matched = 0;
+  for (int row = 0; row < count; ++row) {
+    const Text name = rt.Cell(main, names::kResults, row, kNameColumn);
+    if (FindText(name, rt.GetText(main, names::kFilter)) < 0) continue;
+    rt.SetVisible(main, names::kFiltered, true);
+    rt.SetVisible(main, names::kResults, false);
+    ++matched;
+    rt.AppendRow(main, names::kFiltered,
+                 {DecimalText(matched), name, rt.Cell(main, names::kResults, row, kAddressColumn),
+                  rt.Cell(main, names::kResults, row, kDownloadsColumn)});
+    rt.SetText(main, names::kKeywordLabel,
+               Gbk("结果：") + DecimalText(rt.RowCount(main, names::kFiltered)));
+  }
+}
+
+void FilterTextChanged(Runtime& rt, WindowId main) {
+  if (!rt.GetText(main, names::kFilter).empty()) return;
+  rt.SetVisible(main, names::kFiltered, false);
+  rt.SetVisible(main, names::kResults, true);
+  rt.SetText(main, names::kStatusLabel,
+             Gbk("资源数：") + DecimalText(rt.RowCount(main, names::kResults)));
+}
+
+Bytes ExportText(Runtime& rt, WindowId main) {
+  const auto rows = [&](const char* list) {
+    Bytes text;
+    const int count = rt.RowCount(main, list);
+    for (int row = 0; row < count; ++row)
+      text += rt.Cell(main, list, row, kNameColumn) + "      " +
+              rt.Cell(main, list, row, kAddressColumn) + "\r\n\r\n";
+    return text;
+  };
+  return rows(names::kResults) + Gbk("筛选后：") + "\r\n\r\n" + rows(names::kFiltered);
+}
+
+void Export(Runtime& rt, WindowId main) {
+  const Bytes text = ExportText(rt, main);
+  Text reason;
+  if (!rt.WriteFile(ExportPath(rt, main), text, &reason)) {
+    // Saying "done" for a file that was not written would lose the list.
+    runtime::SkinMessageBox(rt, main, Gbk("导出失败！") + "\r\n" + reason, runtime::kBoxOk,
+                            Gbk("提示"));
+    return;
+  }
+  runtime::SkinMessageBox(rt, main, Gbk("导出成功！"), runtime::kBoxOk, Gbk("提示"));
+  rt.ShowInFileManager(ReplaceAll(ExportPath(rt, main), "\\\\", "\\"));
+}
+
+}  // namespace fernwick::app

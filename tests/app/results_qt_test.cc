@@ -1,0 +1,105 @@
+// The result menu, the clipboard and the custom sites window as real widgets.
+#include <gtest/gtest.h>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+#include "app/custom_sites.h"
+#include "app/main_form.h"
+#include "app/main_window.h"
+#include "runtime/qt/qt_runtime.h"
+#include "tests/support/qt_helpers.h"
+#include "tests/support/temp_dir.h"
+#include "web/codec.h"
+#include "web/network.h"
+
+namespace fernwick::app {
+namespace {
+
+namespace names = main_form;
+using runtime::QtRuntime;
+using runtime::WindowId;
+
+class ResultsQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main = window.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(main)));
+  }
+  void TearDown() override {
+    if (rt.WindowExists(main)) rt.CloseWindow(main);
+    CancelAllTransfers(false);
+  }
+  testing::TempDir dir;
+  QtRuntime rt{dir.Str()};
+  Program program;
+  SkinSeam skin;
+  MainWindow window{rt, program, skin};
+  WindowId main = 0;
+};
+
+TEST_F(ResultsQtTest, MenuOnTheFilteredListCopiesFromTheFirstList) {
+  rt.AppendRow(main, names::kResults, {"1", Gbk("电影合集"), "http://a/1", ""});
+  rt.AppendRow(main, names::kResults, {"2", Gbk("电视剧"), "http://a/2", ""});
+  rt.SetSelection(main, names::kResults, 0);
+  rt.SetText(main, names::kFilter, Gbk("电视"));
+  QTest::mouseClick(rt.ControlWidget(main, names::kFilterButton), Qt::LeftButton);
+  auto* filtered = qobject_cast<QTableView*>(rt.ControlWidget(main, names::kFiltered));
+  ASSERT_TRUE(filtered->isVisible());
+  filtered->selectRow(0);
+  // A right click on the filtered list.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 10), QCursor::pos());
+  QCoreApplication::sendEvent(filtered->viewport(), &click);
+  auto* menu = rt.WindowWidget(main)->findChild<QMenu*>(QString::fromUtf8(names::kResultMenu));
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* action : menu->actions()) items << action->text();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("打开资源地址"), QStringLiteral("复制地址"),
+                                QStringLiteral("复制标题"), QStringLiteral("全部导出")}));
+  QString text;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("电影合集"));
+  EXPECT_EQ(text, QStringLiteral("复制成功！"));
+}
+
+TEST_F(ResultsQtTest, CustomSitesWindowEditsUrlTxt) {
+  program.CustomSitesText = "old.com";
+  QRect geometry;
+  QString title, shown;
+  QStringList buttons;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible() || top->windowTitle() != QStringLiteral("设置-其他网盘")) continue;
+      poll.stop();
+      title = top->windowTitle();
+      geometry = top->geometry();
+      auto* edit = top->findChild<QPlainTextEdit*>(QString::fromUtf8(custom_form::kSites));
+      shown = edit->toPlainText();
+      for (const char* name : {custom_form::kHelp, custom_form::kCancel, custom_form::kOk})
+        buttons << top->findChild<QPushButton*>(QString::fromUtf8(name))->text();
+      edit->setPlainText(QStringLiteral("a.com;\n b.com ;;中文.com"));
+      QTest::mouseClick(top->findChild<QPushButton*>(QString::fromUtf8(custom_form::kOk)),
+                        Qt::LeftButton);
+      return;
+    }
+  });
+  poll.start(10);
+  QTest::mouseClick(rt.ControlWidget(main, names::kCustomBox), Qt::LeftButton, {}, QPoint(8, 12));
+  EXPECT_EQ(title, QStringLiteral("设置-其他网盘"));
+  EXPECT_EQ(geometry.size(), QSize(381, 236));
+  EXPECT_EQ(shown, QStringLiteral("old.com"));
+  EXPECT_EQ(buttons,
+            (QStringList{QStringLiteral("帮助"), QStringLiteral("取消"), QStringLiteral("确定")}));
+  const Text saved = "a.com;\r\n b.com ;;" + Gbk("中文.com");
+  EXPECT_EQ(program.CustomSitesText, saved);
+  EXPECT_EQ(dir.Read("url.txt"), saved);
+}
+
+}  // namespace
+}  // namespace fernwick::app

@@ -1,0 +1,329 @@
+// The result actions, the filter, the export and the custom sites window, on
+// the headless runtime.
+#include "app/results.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/custom_sites.h"
+#include "app/main_form.h"
+#include "app/main_window.h"
+#include "runtime/headless/headless_runtime.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demo_engine.h"
+#include "web/codec.h"
+#include "web/network.h"
+
+namespace fernwick::app {
+namespace {
+
+namespace names = main_form;
+using runtime::HeadlessRuntime;
+using runtime::MessageBoxLook;
+using runtime::WindowId;
+
+class ResultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { main = window.Open(); }
+  void TearDown() override {
+    if (rt.WindowExists(main)) rt.CloseWindow(main);
+    CancelAllTransfers(false);
+  }
+  // Rows of the first list: (name, address) in UTF-8.
+  void Fill(const std::vector<std::pair<std::string, std::string>>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      rt.AppendRow(main, names::kResults,
+                   {DecimalText(static_cast<long long>(i) + 1), Gbk(rows[i].first),
+                    Gbk(rows[i].second), DecimalText(static_cast<long long>(i) * 10)});
+  }
+  std::vector<std::string> Names(const char* list) {
+    std::vector<std::string> out;
+    for (int r = 0; r < rt.RowCount(main, list); ++r)
+      out.push_back(GbkToUtf8(rt.Cell(main, list, r, 1)));
+    return out;
+  }
+  std::string LastMessage() {
+    const auto messages = rt.Messages();
+    return messages.empty() ? "" : GbkToUtf8(messages.back().text);
+  }
+
+  testing::TempDir dir;
+  HeadlessRuntime rt{dir.Str()};
+  Program program;
+  SkinSeam skin;
+  MainWindow window{rt, program, skin};
+  WindowId main = 0;
+};
+
+TEST_F(ResultsTest, MenuOfEitherListActsOnTheFirstListsSelection) {
+  Fill({{"甲", "http://a/1"}, {"乙", "http://a/2"}});
+  rt.AppendRow(main, names::kFiltered, {"1", Gbk("乙"), "http://filtered/", ""});
+  rt.SetSelection(main, names::kResults, 0);
+  rt.SetSelection(main, names::kFiltered, 0);
+  rt.RightClick(main, names::kFiltered);
+  EXPECT_EQ(rt.LastPopupMenu(), names::kResultMenu);
+  ASSERT_TRUE(rt.ChooseMenuItem(names::kCopyAddressItem));
+  EXPECT_EQ(rt.ClipboardText(), "http://a/1");
+  EXPECT_EQ(LastMessage(), "复制成功！");
+  EXPECT_EQ(rt.Messages().back().title, Gbk("提示"));
+  rt.RightClick(main, names::kResults);
+  ASSERT_TRUE(rt.ChooseMenuItem(names::kCopyTitleItem));
+  EXPECT_EQ(rt.ClipboardText(), Gbk("甲"));
+  rt.RightClick(main, names::kFiltered);
+  ASSERT_TRUE(rt.ChooseMenuItem(names::kOpenItem));
+  EXPECT_EQ(rt.OpenedTargets(), std::vector<Text>{"http://a/1"});
+  // An empty list still shows the menu.
+  rt.DeleteAllRows(main, names::kResults);
+  rt.RightClick(main, names::kResults);
+  EXPECT_EQ(rt.PopupCount(), 4);
+}
+
+TEST_F(ResultsTest, NoSelectionGivesEmptyTextAndOpensNothing) {
+  Fill({{"甲", "http://a/1"}});
+  CopyName(rt, main);
+  EXPECT_EQ(rt.ClipboardText(), "");
+  EXPECT_EQ(LastMessage(), "复制成功！");
+  OpenAddress(rt, main);
+  rt.DoubleClick(main, names::kResults);
+  EXPECT_TRUE(rt.OpenedTargets().empty());
+}
+
+TEST_F(ResultsTest, OnlyWebAddressesAreOpened) {
+  const std::pair<std::string, bool> cases[] = {{"http://pan.baidu.com/s/1", true},
+                                                {"HTTPS://a.com/", true},
+                                                {"file:///etc/passwd", false},
+                                                {"/tmp/x", false},
+                                                {"javascript:alert(1)", false},
+                                                {"", false},
+                                                {"httpx://a", false},
+                                                {" http://a", false}};
+  for (const auto& [address, opened] : cases) Fill({{"n", address}});
+  int expected = 0;
+  for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+    rt.SetSelection(main, names::kResults, row);
+    rt.DoubleClick(main, names::kResults);
+    expected += cases[row].second ? 1 : 0;
+    EXPECT_EQ(static_cast<int>(rt.OpenedTargets().size()), expected) << cases[row].first;
+  }
+  // The filtered list has no double-click action.
+  rt.AppendRow(main, names::kFiltered, {"1", "n", "http://a/", ""});
+  rt.SetSelection(main, names::kFiltered, 0);
+  rt.DoubleClick(main, names::kFiltered);
+  EXPECT_EQ(static_cast<int>(rt.OpenedTargets().size()), expected);
+}
+
+TEST_F(ResultsTest, FilterMatchesCaseAndCharactersExactly) {
+  Fill({{"ABC 电影", "u1"}, {"abc", "u2"}, {"", "u3"}, {"x电影y", "u4"}});
+  struct Case {
+    std::string filter;  // bytes as typed (GBK)
+    std::vector<std::string> names;
+  } cases[] = {
+      {"abc", {"abc"}},
+      {"ABC", {"ABC 电影"}},
+      {Gbk("电影"), {"ABC 电影", "x电影y"}},
+      {"\xE7\xD3", {}},  // the trail of 电 and the lead of 影: not a character here
+      {"", {"ABC 电影", "abc", "x电影y"}},  // every non-empty name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    rt.Type(main, names::kFilter, c.filter);
+    rt.Click(main, names::kFilterButton);
+    EXPECT_EQ(Names(names::kFiltered), c.names);
+  }
+  // The copy renumbers and keeps the other columns.
+  EXPECT_EQ(rt.Cell(main, names::kFiltered, 2, 0), "3");
+  EXPECT_EQ(rt.Cell(main, names::kFiltered, 2, 2), "u4");
+  EXPECT_EQ(rt.Cell(main, names::kFiltered, 2, 3), "30");
+}
+
+TEST_F(ResultsTest, FilterSwitchesListsAndKeepsThePreviousCountWithoutAMatch) {
+  Fill({{"电影一", "u1"}, {"电视", "u2"}, {"电影二", "u3"}});
+  EXPECT_EQ(LastMessage(), "");
+  rt.Type(main, names::kFilter, Gbk("电影"));
+  rt.Click(main, names::kFilterButton);
+  EXPECT_TRUE(rt.IsVisible(main, names::kFiltered));
+  EXPECT_FALSE(rt.IsVisible(main, names::kResults));
+  EXPECT_EQ(rt.GetText(main, names::kKeywordLabel), Gbk("结果：2"));
+  rt.Type(main, names::kFilter, Gbk("没有"));
+  rt.Click(main, names::kFilterButton);
+  EXPECT_EQ(rt.RowCount(main, names::kFiltered), 0);
+  EXPECT_TRUE(rt.IsVisible(main, names::kFiltered));
+  EXPECT_EQ(rt.GetText(main, names::kKeywordLabel), Gbk("结果：2"));
+  EXPECT_EQ(rt.RowCount(main, names::kResults), 3);  // the first list never changes
+}
+
+TEST_F(ResultsTest, RestoreOnlyWhenTheFilterBoxBecomesEmpty) {
+  Fill({{"电影", "u1"}});
+  rt.Type(main, names::kFilter, Gbk("电影"));
+  rt.Click(main, names::kFilterButton);
+  rt.SetText(main, names::kStatusLabel, "old");
+  rt.Type(main, names::kFilter, Gbk("电"));
+  EXPECT_TRUE(rt.IsVisible(main, names::kFiltered));
+  EXPECT_EQ(rt.GetText(main, names::kStatusLabel), "old");
+  rt.Type(main, names::kFilter, "");
+  EXPECT_FALSE(rt.IsVisible(main, names::kFiltered));
+  EXPECT_TRUE(rt.IsVisible(main, names::kResults));
+  EXPECT_EQ(rt.GetText(main, names::kStatusLabel), Gbk("资源数：1"));
+}
+
+TEST_F(ResultsTest, ExportFileBytes) {
+  Fill({{"A", "u1"}, {"B", "u2"}});
+  rt.Type(main, names::kKeyword, Gbk("电影"));
+  rt.RightClick(main, names::kResults);
+  rt.ChooseMenuItem(names::kExportItem);
+  const std::string expected = "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n";
+  EXPECT_EQ(dir.Read("电影资源列表.txt"), expected);  // named in UTF-8 on disk
+  EXPECT_EQ(LastMessage(), "导出成功！");
+  EXPECT_EQ(rt.ShownFiles(),
+            std::vector<Text>{rt.ProgramDirectory() + "/" + Gbk("电影资源列表.txt")});
+
+  // After a filter every matching row is written twice.
+  rt.Type(main, names::kFilter, "B");
+  rt.Click(main, names::kFilterButton);
+  Export(rt, main);
+  EXPECT_EQ(dir.Read("电影资源列表.txt"),
+            "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\nB      u2\r\n\r\n");
+
+  // Empty lists and an empty keyword: only the marker, in "资源列表.txt".
+  rt.DeleteAllRows(main, names::kResults);
+  rt.DeleteAllRows(main, names::kFiltered);
+  rt.SetText(main, names::kKeyword, "");
+  Export(rt, main);
+  EXPECT_EQ(dir.Read("资源列表.txt"), Gbk("筛选后：") + "\r\n\r\n");
+}
+
+TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
+  Fill({{"A", "u1"}});
+  rt.SetText(main, names::kKeyword, "a\\\\b");
+  Export(rt, main);
+  EXPECT_EQ(dir.Read("a\\\\b资源列表.txt"), "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
+  EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/a\\b" + Gbk("资源列表.txt"));
+
+  // A "/" would leave the program's directory: nothing is written, the user
+  // is told, and no file manager starts.
+  for (const char* keyword : {"../escape", "sub/x", "/tmp/abs"}) {
+    SCOPED_TRACE(keyword);
+    const std::size_t shown = rt.ShownFiles().size();
+    rt.SetText(main, names::kKeyword, keyword);
+    Export(rt, main);
+    EXPECT_EQ(LastMessage().rfind("导出失败！\r\n", 0), 0u) << LastMessage();
+    EXPECT_EQ(rt.ShownFiles().size(), shown);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape资源列表.txt"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/abs资源列表.txt"));
+}
+
+// --- The custom sites window ---
+
+TEST_F(ResultsTest, TickingOpensTheWindowAndUntickingNever) {
+  int opened = 0;
+  Text shownText;
+  rt.SetModalDriver([&](WindowId dialog) {
+    ++opened;
+    shownText = rt.GetText(dialog, custom_form::kSites);
+    EXPECT_EQ(rt.Form(dialog)->title, Gbk("设置-其他网盘"));
+    rt.Click(dialog, custom_form::kCancel);
+    EXPECT_FALSE(rt.WindowExists(dialog));
+  });
+  program.CustomSitesText = "a.com;b.com";
+  rt.Click(main, names::kCustomBox);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(shownText, "a.com;b.com");
+  EXPECT_TRUE(rt.IsChecked(main, names::kCustomBox));  // stays ticked after cancel
+  rt.Click(main, names::kCustomBox);                   // unticked
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(rt.IsChecked(main, names::kCustomBox));
+  rt.Click(main, names::kCustomBox);
+  EXPECT_EQ(opened, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "url.txt"));  // cancel saves nothing
+}
+
+TEST_F(ResultsTest, OkChecksTheTextThenSavesIt) {
+  std::vector<std::pair<Text, bool>> attempts = {
+      {"", false},                                             // "请输入内容！"
+      {"a.com;", false},                                       // "请不用分号结尾！"
+      {"a.com;\r\n b.com ;;" + Gbk("中文.com") + "; ", true},  // only the last byte counts
+  };
+  std::vector<bool> stillOpen;
+  rt.SetModalDriver([&](WindowId dialog) {
+    for (const auto& [text, accepted] : attempts) {
+      rt.Type(dialog, custom_form::kSites, text);
+      rt.Click(dialog, custom_form::kOk);
+      stillOpen.push_back(rt.WindowExists(dialog));
+    }
+  });
+  rt.Click(main, names::kCustomBox);
+  EXPECT_EQ(stillOpen, (std::vector<bool>{true, true, false}));
+  const auto messages = rt.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, Gbk("请输入内容！"));
+  EXPECT_EQ(messages[0].title, Gbk("提示"));
+  EXPECT_EQ(messages[0].look, MessageBoxLook::Skinned);
+  EXPECT_NE(messages[0].owner, main);  // the custom sites window owns it
+  EXPECT_EQ(messages[1].text, Gbk("请不用分号结尾！"));
+  EXPECT_EQ(messages[1].title, Gbk("信息："));
+  EXPECT_EQ(messages[1].look, MessageBoxLook::System);
+  EXPECT_EQ(messages[1].owner, 0);
+  EXPECT_EQ(program.CustomSitesText, attempts[2].first);
+  EXPECT_EQ(dir.Read("url.txt"), attempts[2].first);  // the exact GBK bytes
+
+  // A new start reads back the same text.
+  HeadlessRuntime again(dir.Str());
+  Program restarted;
+  MainWindow reopened(again, restarted, skin);
+  again.CloseWindow(reopened.Open());
+  EXPECT_EQ(restarted.CustomSitesText, attempts[2].first);
+}
+
+TEST_F(ResultsTest, AFailedSaveKeepsTheWindowAndTheOldText) {
+  std::filesystem::create_directory(dir.Path() / "url.txt");  // cannot be replaced
+  program.CustomSitesText = "old.com";
+  bool open = false;
+  rt.SetModalDriver([&](WindowId dialog) {
+    rt.Type(dialog, custom_form::kSites, "new.com");
+    rt.Click(dialog, custom_form::kOk);
+    open = rt.WindowExists(dialog);
+  });
+  rt.Click(main, names::kCustomBox);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(program.CustomSitesText, "old.com");
+  EXPECT_EQ(LastMessage().rfind("保存失败！\r\n", 0), 0u) << LastMessage();
+}
+
+TEST_F(ResultsTest, HelpHasFourParagraphs) {
+  rt.SetModalDriver([&](WindowId dialog) { rt.Click(dialog, custom_form::kHelp); });
+  rt.Click(main, names::kCustomBox);
+  const auto messages = rt.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, Gbk("帮助"));
+  const std::vector<Text> paragraphs = SplitText(messages[0].text, "\r\n\r\n");
+  ASSERT_EQ(paragraphs.size(), 4u);
+  EXPECT_EQ(GbkToUtf8(paragraphs[0]),
+            "只需写入网址 如：百度网盘的首页地址是：pan.baidu.com 在编辑框里面就是");
+  EXPECT_EQ(paragraphs[1], "pan.baidu.com");
+  EXPECT_EQ(GbkToUtf8(paragraphs[2]), "支持多个网址 每个网址之间请用英文分号隔开");
+  EXPECT_EQ(GbkToUtf8(paragraphs[3]), "如：pan.baidu.com;www.ctdisk.com");
+}
+
+TEST_F(ResultsTest, ASearchRightAfterOkUsesTheNewText) {
+  tools::DemoEngine engine({.pages = 1, .results = 1});
+  ASSERT_TRUE(engine.Start());
+  program.EngineHost = engine.Host();
+  program.StatusDocumentUrl = "http://" + engine.Host() + "/992.txt";
+  rt.SetModalDriver([&](WindowId dialog) {
+    rt.Type(dialog, custom_form::kSites, "Fresh.com");
+    rt.Click(dialog, custom_form::kOk);
+  });
+  rt.Click(main, names::kCustomBox);
+  rt.SetChecked(main, "选择框_百度", false);
+  rt.Type(main, names::kKeyword, "k");
+  rt.Click(main, names::kSearchButton);
+  program.SearchThreadTable.JoinAll();
+  const auto requests = engine.Requests();
+  ASSERT_EQ(requests.size(), 2u);  // the status document and the one page
+  EXPECT_NE(requests[1].find("site%3Afresh.com%20k"), std::string::npos) << requests[1];
+}
+
+}  // namespace
+}  // namespace fernwick::app
