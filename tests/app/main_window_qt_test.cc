@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "runtime/qt/qt_runtime.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/app/main_window_table.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +27,6 @@ namespace {
 using runtime::QtRuntime;
 using runtime::WindowId;
 using testing::PumpUntil;
-using testing::TempDir;
 
 QString CaptionOf(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
@@ -35,13 +35,10 @@ QString CaptionOf(QWidget* widget) {
   return {};
 }
 
-TEST(MainWindowQt, ShowsEveryControlAtItsPlace) {
-  TempDir dir;
-  QtRuntime rt(dir.Str());
-  Program program;
-  SkinSeam skin;
-  MainWindow window(rt, program, skin);
-  const WindowId w = window.Open();
+using MainWindowQt = testing::MainWindowTest<QtRuntime>;
+
+TEST_F(MainWindowQt, ShowsEveryControlAtItsPlace) {
+  const WindowId w = main = window.Open();
   QWidget* top = rt.WindowWidget(w);
   ASSERT_TRUE(top != nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
@@ -73,33 +70,19 @@ TEST(MainWindowQt, ShowsEveryControlAtItsPlace) {
   EXPECT_EQ(titles, (QStringList{QStringLiteral("序号"), QStringLiteral("名称"),
                                  QStringLiteral("地址"), QStringLiteral("下载次数")}));
   EXPECT_TRUE(results->horizontalHeader()->isVisible());
-  rt.CloseWindow(w);
-  CancelAllTransfers(false);
 }
 
-TEST(MainWindowQt, AboutButtonShowsTheBox) {
-  TempDir dir;
-  QtRuntime rt(dir.Str());
-  Program program;
-  SkinSeam skin;
-  MainWindow window(rt, program, skin);
-  const WindowId w = window.Open();
+TEST_F(MainWindowQt, AboutButtonShowsTheBox) {
+  const WindowId w = main = window.Open();
   QString text, title;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text, &title);
   QTest::mouseClick(rt.ControlWidget(w, main_form::kAboutButton), Qt::LeftButton);
   EXPECT_EQ(title, QStringLiteral("技术交流"));
   EXPECT_EQ(text.split(QLatin1Char('\n')).size(), 3);
-  rt.CloseWindow(w);
-  CancelAllTransfers(false);
 }
 
-TEST(MainWindowQt, ClosingWhileWorkersWriteEndsQuickly) {
-  TempDir dir;
-  QtRuntime rt(dir.Str());
-  Program program;
-  SkinSeam skin;
-  MainWindow window(rt, program, skin);
-  const WindowId w = window.Open();
+TEST_F(MainWindowQt, ClosingWhileWorkersWriteEndsQuickly) {
+  const WindowId w = main = window.Open();
   std::atomic<int> rows{0};
   for (int t = 0; t < 4; ++t) {
     program.SearchThreadTable.Start([&] {
@@ -117,7 +100,6 @@ TEST(MainWindowQt, ClosingWhileWorkersWriteEndsQuickly) {
   EXPECT_EQ(program.SearchThreadTable.Running(), 0);
   EXPECT_EQ(program.ResultListLock, nullptr);
   EXPECT_FALSE(rt.WindowExists(w));
-  CancelAllTransfers(false);
 }
 
 }  // namespace

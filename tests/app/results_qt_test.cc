@@ -12,6 +12,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "runtime/qt/qt_runtime.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "web/codec.h"
@@ -24,22 +25,12 @@ namespace names = main_form;
 using runtime::QtRuntime;
 using runtime::WindowId;
 
-class ResultsQtTest : public ::testing::Test {
+class ResultsQtTest : public testing::MainWindowTest<QtRuntime> {
  protected:
   void SetUp() override {
     main = window.Open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(main)));
   }
-  void TearDown() override {
-    if (rt.WindowExists(main)) rt.CloseWindow(main);
-    CancelAllTransfers(false);
-  }
-  testing::TempDir dir;
-  QtRuntime rt{dir.Str()};
-  Program program;
-  SkinSeam skin;
-  MainWindow window{rt, program, skin};
-  WindowId main = 0;
 };
 
 TEST_F(ResultsQtTest, MenuOnTheFilteredListCopiesFromTheFirstList) {

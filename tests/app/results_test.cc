@@ -10,6 +10,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "runtime/headless/headless_runtime.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demo_engine.h"
 #include "web/codec.h"
@@ -23,13 +24,9 @@ using runtime::HeadlessRuntime;
 using runtime::MessageBoxLook;
 using runtime::WindowId;
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public testing::MainWindowTest<HeadlessRuntime> {
  protected:
   void SetUp() override { main = window.Open(); }
-  void TearDown() override {
-    if (rt.WindowExists(main)) rt.CloseWindow(main);
-    CancelAllTransfers(false);
-  }
   // Rows of the first list: (name, address) in UTF-8.
   void Fill(const std::vector<std::pair<std::string, std::string>>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -47,13 +44,6 @@ class ResultsTest : public ::testing::Test {
     const auto messages = rt.Messages();
     return messages.empty() ? "" : GbkToUtf8(messages.back().text);
   }
-
-  testing::TempDir dir;
-  HeadlessRuntime rt{dir.Str()};
-  Program program;
-  SkinSeam skin;
-  MainWindow window{rt, program, skin};
-  WindowId main = 0;
 };
 
 TEST_F(ResultsTest, MenuOfEitherListActsOnTheFirstListsSelection) {

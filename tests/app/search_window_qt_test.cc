@@ -10,6 +10,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "runtime/qt/qt_runtime.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demo_engine.h"
@@ -23,7 +24,7 @@ using runtime::WindowId;
 using testing::PumpUntil;
 namespace names = main_form;
 
-class SearchWindowTest : public ::testing::Test {
+class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
  protected:
   void Open(tools::DemoEngineOptions options) {
     engine = std::make_unique<tools::DemoEngine>(options);
@@ -33,22 +34,12 @@ class SearchWindowTest : public ::testing::Test {
     main = window.Open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(main)));
   }
-  void TearDown() override {
-    if (rt.WindowExists(main)) rt.CloseWindow(main);
-    CancelAllTransfers(false);
-  }
   QTableView* Results() {
     return qobject_cast<QTableView*>(rt.ControlWidget(main, names::kResults));
   }
   bool Done() { return program.SearchThreadTable.Running() == 0; }
 
-  testing::TempDir dir;
-  QtRuntime rt{dir.Str()};
-  Program program;
-  SkinSeam skin;
-  MainWindow window{rt, program, skin};
   std::unique_ptr<tools::DemoEngine> engine;
-  WindowId main = 0;
 };
 
 TEST_F(SearchWindowTest, ButtonFillsTheListWhileTheWindowStaysResponsive) {

@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "runtime/headless/headless_runtime.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demo_engine.h"
 #include "web/codec.h"
@@ -25,7 +26,7 @@ struct Row {
   std::string serial, name, address, downloads;  // UTF-8
 };
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
  protected:
   void Open(tools::DemoEngineOptions options = {}) {
     engine = std::make_unique<tools::DemoEngine>(options);
@@ -34,11 +35,6 @@ class SearchTest : public ::testing::Test {
     program.StatusDocumentUrl = "http://" + engine->Host() + "/992.txt";
     main = window.Open();
   }
-  void TearDown() override {
-    if (rt.WindowExists(main)) rt.CloseWindow(main);
-    CancelAllTransfers(false);
-  }
-
   void Tick(std::set<int> sites, bool custom = false) {
     for (const Site& site : SiteCatalogue)
       rt.SetChecked(main, site.checkBox, sites.count(site.index) != 0);
@@ -79,13 +75,7 @@ class SearchTest : public ::testing::Test {
     return tasks;
   }
 
-  testing::TempDir dir;
-  HeadlessRuntime rt{dir.Str()};
-  app::Program program;
-  app::SkinSeam skin;
-  app::MainWindow window{rt, program, skin};
   std::unique_ptr<tools::DemoEngine> engine;
-  WindowId main = 0;
 };
 
 TEST_F(SearchTest, AsksElevenPagesWithTheExactAddresses) {

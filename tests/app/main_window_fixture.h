@@ -1,0 +1,29 @@
+// A main window with its program state on either runtime backend, in a
+// temporary program folder, closed at the end of the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "tests/support/temp_dir.h"
+#include "web/network.h"
+
+namespace fernwick::testing {
+
+template <typename RuntimeType>
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (main != 0 && rt.WindowExists(main)) rt.CloseWindow(main);
+    CancelAllTransfers(false);  // closing the window cancelled them
+  }
+
+  TempDir dir;
+  RuntimeType rt{dir.Str()};
+  app::Program program;
+  app::SkinSeam skin;
+  app::MainWindow window{rt, program, skin};
+  runtime::WindowId main = 0;
+};
+
+}  // namespace fernwick::testing
