@@ -69,6 +69,18 @@ TEST_F(SearchWindowTest, EnterInTheKeywordBoxSearches) {
   ASSERT_TRUE(PumpUntil([&] { return Done() && Results()->model()->rowCount() == 2; }));
 }
 
+TEST_F(SearchWindowTest, AFailingStatusDocumentEndsTheProgram) {
+  Open({.pages = 1, .results = 1, .status = "0"});
+  QTest::keyClicks(rt.ControlWidget(main, names::kKeyword), QStringLiteral("k"));
+  QString text, title;
+  testing::AnswerNextMessageBox(QMessageBox::Cancel, &text, &title);
+  QTest::mouseClick(rt.ControlWidget(main, names::kSearchButton), Qt::LeftButton);
+  EXPECT_EQ(text, QStringLiteral("搜索系统出现故障，请联系官方QQ群解决!"));
+  EXPECT_EQ(title, QStringLiteral("提示"));
+  EXPECT_FALSE(rt.WindowExists(main));  // whichever button: the program ends
+  EXPECT_EQ(program.ResultListLock, nullptr);
+}
+
 TEST_F(SearchWindowTest, ClosingInTheMiddleOfATwentyTwoSiteSearch) {
   Open({.pages = 11, .results = 10, .delayMs = 50});
   for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
