@@ -680,13 +680,17 @@ bool Font::Delete() {
 
 namespace {
 
+// An infinite area stands in as a very large rectangle.
+QPainterPath Everything() {
+  QPainterPath everything;
+  everything.addRect(-1e7, -1e7, 2e7, 2e7);
+  return everything;
+}
+
 QPainterPath CombinePaths(const QPainterPath& current, bool currentInfinite,
                           const QPainterPath& other, int mode, bool* infinite) {
   *infinite = false;
-  // An infinite area stands in as a very large rectangle.
-  QPainterPath everything;
-  everything.addRect(-1e7, -1e7, 2e7, 2e7);
-  const QPainterPath a = currentInfinite ? everything : current;
+  const QPainterPath a = currentInfinite ? Everything() : current;
   switch (mode) {
     case kReplace: return other;
     case kIntersect: return a.intersected(other);
@@ -728,17 +732,14 @@ bool Region::CreatePath(const GraphicsPath& path) {
 
 bool Region::Combine(const Region& other, int mode) {
   if (mode < kReplace || mode > kComplement) return Done(kInvalidParameter);
-  if (other.m_infinite) {
-    QPainterPath everything;
-    everything.addRect(-1e7, -1e7, 2e7, 2e7);
-    bool infinite = false;
-    m_area = CombinePaths(m_area, m_infinite, everything, mode, &infinite);
-    m_infinite = infinite;
-  } else {
-    bool infinite = false;
-    m_area = CombinePaths(m_area, m_infinite, other.m_area, mode, &infinite);
-    m_infinite = infinite;
+  if (mode == kReplace) {
+    *this = other;
+    return Done(kOk);
   }
+  bool infinite = false;
+  m_area = CombinePaths(m_area, m_infinite, other.m_infinite ? Everything() : other.m_area, mode,
+                        &infinite);
+  m_infinite = infinite;
   return Done(kOk);
 }
 
