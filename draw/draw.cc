@@ -61,6 +61,14 @@ const char* QtFormatOf(std::string_view id) {
   return nullptr;
 }
 
+// The style bits (bold, italic, underline, strikeout) on a font.
+void ApplyStyle(QFont& font, int style) {
+  font.setBold((style & kBold) != 0);
+  font.setItalic((style & kItalic) != 0);
+  font.setUnderline((style & kUnderline) != 0);
+  font.setStrikeOut((style & kStrikeout) != 0);
+}
+
 std::string IdOfQtFormat(const QByteArray& name) {
   for (const Format& format : kFormats)
     if (name == format.qtName) return format.id;
@@ -568,8 +576,7 @@ bool GraphicsPath::AddString(const Text& text, const FontFamily& family, int sty
   if (!m_created || family.ToQt().isEmpty()) return Done(kInvalidParameter);
   QFont font(family.ToQt());
   font.setPixelSize(std::max(1, emSize));
-  font.setBold((style & kBold) != 0);
-  font.setItalic((style & kItalic) != 0);
+  ApplyStyle(font, style);
   const QString string = FromGbk(text);
   const QFontMetricsF metrics(font);
   const double width = metrics.horizontalAdvance(string);
@@ -662,10 +669,7 @@ bool Font::CreateFromFamilyName(const Text& name, float size, int style, int uni
     m_font.setPointSizeF(size);
   else
     m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-  m_font.setBold((style & kBold) != 0);
-  m_font.setItalic((style & kItalic) != 0);
-  m_font.setUnderline((style & kUnderline) != 0);
-  m_font.setStrikeOut((style & kStrikeout) != 0);
+  ApplyStyle(m_font, style);
   m_style = style;
   m_size = size;
   m_created = true;

@@ -144,16 +144,25 @@ ResultBlock CutBlock(std::string_view capture, std::string_view domain, int inde
   return block;
 }
 
+namespace {
+
+// Everything a page's address has before its page suffix.
+Text QueryStart(std::string_view engineHost, std::string_view domain,
+                std::string_view encodedKeyword) {
+  return "http://" + Text(engineHost) + "/search?q=site%3A" + Text(domain) + "%20" +
+         Text(encodedKeyword) + "&go=%E6%8F%90%E4%BA%A4&qs=bs";
+}
+
+}  // namespace
+
 Text FirstPageAddress(std::string_view engineHost, std::string_view domain,
                       std::string_view encodedKeyword) {
-  return "http://" + Text(engineHost) + "/search?q=site%3A" + Text(domain) + "%20" +
-         Text(encodedKeyword) + "&go=%E6%8F%90%E4%BA%A4&qs=bs&form=QBRE";
+  return QueryStart(engineHost, domain, encodedKeyword) + "&form=QBRE";
 }
 
 Text LaterPageAddress(std::string_view engineHost, std::string_view domain,
                       std::string_view encodedKeyword, int offset) {
-  return "http://" + Text(engineHost) + "/search?q=site%3A" + Text(domain) + "%20" +
-         Text(encodedKeyword) + "&go=%E6%8F%90%E4%BA%A4&qs=bs&&first=" + DecimalText(offset);
+  return QueryStart(engineHost, domain, encodedKeyword) + "&&first=" + DecimalText(offset);
 }
 
 int TaskIndex(std::string_view piece) {

@@ -11,10 +11,8 @@ namespace fernwick {
 namespace {
 
 std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+  Text copy(text);
+  return LowerCopy(copy);
 }
 
 std::string_view Trim(std::string_view text) {

@@ -97,8 +97,12 @@ void SetNetworkLimits(const NetworkLimits& limits) {
   g_limits = limits;
 }
 
+std::string RequestTarget::Origin() const {
+  return (secure ? "https://" : "http://") + host + ":" + std::to_string(port);
+}
+
 std::string RequestTarget::Url() const {
-  return (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + path;
+  return Origin() + path;
 }
 
 RequestTarget TargetOf(std::string_view address) {
@@ -189,7 +193,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     received = Received{};
     received.cap = limits.maxBodyBytes;
     // The path goes on the request line byte for byte, as given.
-    const std::string origin = RequestTarget{target.secure, target.host, target.port, "/"}.Url();
+    const std::string origin = target.Origin() + "/";
     curl_easy_setopt(curl, CURLOPT_URL, origin.c_str());
     curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.path.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);

@@ -43,6 +43,7 @@ struct RequestTarget {
   Text host;
   int port = 80;
   Text path;
+  std::string Origin() const;  // scheme, host and port
   std::string Url() const;
 };
 RequestTarget TargetOf(std::string_view address);
