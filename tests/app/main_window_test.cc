@@ -175,26 +175,27 @@ TEST(MainWindow, ClosingWaitsForWorkersBeforeReleasingTheLock) {
   Fixture f(dir.Str());
   const WindowId w = f.window.Open();
   std::atomic<int> rows{0};
-  std::atomic_bool holding{false};
   for (int t = 0; t < 3; ++t) {
     f.program.SearchThreadTable.Start([&] {
       // A stand-in for a search worker: holds the lock and keeps writing
       // rows until the runtime refuses.
       std::lock_guard lock(*f.program.ResultListLock);
-      holding = true;
       while (f.rt.AppendRow(w, main_form::kResults) >= 0) {
         ++rows;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     });
   }
-  while (!holding) std::this_thread::yield();
+  // Close only once a worker is inside its loop; otherwise a slow start
+  // (sanitizers) lets the close win before the first row.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (rows.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_GT(rows.load(), 0);
   const auto start = std::chrono::steady_clock::now();
   f.rt.CloseWindow(w);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(f.program.SearchThreadTable.Running(), 0);
   EXPECT_EQ(f.program.ResultListLock, nullptr);
-  EXPECT_GT(rows.load(), 0);
   CancelAllTransfers(false);
 }
 
