@@ -1,8 +1,10 @@
 #include "app/custom_sites.h"
 
+#include "app/program_skin.h"
+
 #include "search/main_controls.h"
 #include "search/site_catalogue.h"
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 namespace {
@@ -87,7 +89,7 @@ Text CustomSitesHelp() {
          paragraph + Gbk("如：") + domain + ";" + Text(search::SiteAt(13).domain);
 }
 
-void CustomBoxClicked(Runtime& rt, Program& program, SkinSeam& skin, WindowId main) {
+void CustomBoxClicked(Runtime& rt, Program& program, skin_api::SkinEngine& skin, WindowId main) {
   if (!rt.IsChecked(main, main_controls::kCustomBox)) return;
   rt.SetChecked(main, main_controls::kCustomBox, true);
   rt.ShowModal(

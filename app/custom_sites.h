@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/program.h"
-#include "app/skin_seam.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
+#include "skin_api/skin_engine.h"
 
 namespace fernwick::app {
 
@@ -23,7 +23,7 @@ Text CustomSitesHelp();
 
 // "自定义" clicked in the main window: when it is now ticked, the window opens
 // as a modal dialog; the call returns when it has closed.
-void CustomBoxClicked(runtime::Runtime& rt, Program& program, SkinSeam& skin,
+void CustomBoxClicked(runtime::Runtime& rt, Program& program, skin_api::SkinEngine& skin,
                       runtime::WindowId main);
 
 }  // namespace fernwick::app

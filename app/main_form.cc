@@ -1,7 +1,7 @@
 #include "app/main_form.h"
 
 #include "search/site_catalogue.h"
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 namespace {

@@ -2,13 +2,10 @@
 
 #include "app/custom_sites.h"
 #include "app/main_form.h"
+#include "app/program_skin.h"
 #include "app/results.h"
-#include "web/codec.h"
-#include "web/network.h"
-
-namespace fernwick::resources {
-std::string_view BackgroundPicture();
-}
+#include "net/network.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 
@@ -16,21 +13,11 @@ using runtime::Event;
 using runtime::EventKind;
 using runtime::WindowId;
 
-void ApplyProgramSkin(SkinSeam& skin, WindowId window) {
-  skin.SetSkinTheme({}, resources::BackgroundPicture(), std::nullopt, ColorRef{0xFF8800}, 3);
-  skin.SetControlSkinOptions(1, 100, std::nullopt);
-  SkinWindowOptions options;
-  options.sizable = 0;
-  options.noCloseButton = 0;
-  skin.SkinWindow(window, options);
-  skin.SetClosingEffect(window, 2);
-}
-
 Text AboutText() {
   return Gbk("制作：Fernwick 开发组\r\n\r\n用户交流群：Fernwick 用户群（群号 20261212）");
 }
 
-MainWindow::MainWindow(runtime::Runtime& runtime, Program& program, SkinSeam& skin)
+MainWindow::MainWindow(runtime::Runtime& runtime, Program& program, skin_api::SkinEngine& skin)
     : m_runtime(runtime), m_program(program), m_skin(skin) {}
 
 WindowId MainWindow::Open() {
@@ -82,12 +69,7 @@ void MainWindow::Created(WindowId window) {
 }
 
 void MainWindow::WillBeDestroyed() {
-  // Workers' window calls now return at once and their transfers fail, so
-  // they run to their ends quickly; only then can the lock go.
-  m_runtime.BeginShutdown();
-  CancelAllTransfers();
-  m_program.SearchThreadTable.JoinAll();
-  m_program.ResultListLock.reset();
+  EndSearches(m_runtime, m_program);
 }
 
 search::LaunchContext MainWindow::SearchContext() {

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "app/program.h"
-#include "app/skin_seam.h"
 #include "runtime/runtime.h"
+#include "skin_api/skin_engine.h"
 
 namespace fernwick::app {
 
 class MainWindow {
  public:
-  MainWindow(runtime::Runtime& runtime, Program& program, SkinSeam& skin);
+  MainWindow(runtime::Runtime& runtime, Program& program, skin_api::SkinEngine& skin);
 
   // Creates the window (which runs the start-up steps) and shows it.
   runtime::WindowId Open();
@@ -25,7 +25,7 @@ class MainWindow {
 
   runtime::Runtime& m_runtime;
   Program& m_program;
-  SkinSeam& m_skin;
+  skin_api::SkinEngine& m_skin;
   runtime::WindowId m_window = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 
@@ -11,6 +11,12 @@ void ApplyEnvironment(Program& program) {
     program.EngineHost = Utf8ToGbk(host);
   if (const char* url = std::getenv("FERNWICK_STATUS_URL"); url && *url)
     program.StatusDocumentUrl = Utf8ToGbk(url);
+}
+
+void EndSearches(runtime::Runtime& runtime, Program& program) {
+  runtime.BeginShutdown();
+  program.SearchThreadTable.JoinAll();
+  program.ResultListLock.reset();
 }
 
 }  // namespace fernwick::app

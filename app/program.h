@@ -39,4 +39,9 @@ struct Program {
 // environment (FERNWICK_ENGINE_HOST, FERNWICK_STATUS_URL) when they are set.
 void ApplyEnvironment(Program& program);
 
+// Ends every search for good: the runtime shuts down first, so that workers'
+// window calls return at once and their transfers fail; then every worker is
+// joined, and only then the lock goes. Safe to call again.
+void EndSearches(runtime::Runtime& runtime, Program& program);
+
 }  // namespace fernwick::app

@@ -1,7 +1,7 @@
 #include "app/results.h"
 
 #include "search/main_controls.h"
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "text/codec.h"
 #include "tools/result_page.h"
-#include "web/codec.h"
 
 namespace {
 

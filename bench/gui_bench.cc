@@ -14,11 +14,11 @@
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "search/site_catalogue.h"
+#include "text/codec.h"
 #include "tools/demo_engine.h"
-#include "web/codec.h"
-#include "web/network.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   runtime::SetUpApplication(application);
   runtime::QtRuntime rt("/nonexistent");
   app::Program program;
-  app::SkinSeam skin;
+  skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   tools::DemoEngine engine({.pages = 11, .results = 10});
   if (!engine.Start()) return 1;

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "search/search.h"
+#include "text/codec.h"
+#include "text/regex_matcher.h"
 #include "tools/result_page.h"
-#include "web/codec.h"
-#include "web/regex_matcher.h"
 
 namespace {
 

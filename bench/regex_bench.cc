@@ -5,9 +5,9 @@
 #include <array>
 #include <regex>
 
+#include "text/codec.h"
+#include "text/regex_matcher.h"
 #include "tools/result_page.h"
-#include "web/codec.h"
-#include "web/regex_matcher.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
 #include "search/site_catalogue.h"
 #include "tools/demo_engine.h"
-#include "web/network.h"
 
 int main(int argc, char** argv) {
   using namespace fernwick;
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   app::Program program;
   program.EngineHost = engine.Host();
   program.StatusDocumentUrl = "http://" + engine.Host() + "/992.txt";
-  app::SkinSeam skin;
+  skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
   for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);

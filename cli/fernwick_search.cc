@@ -15,9 +15,9 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/results.h"
+#include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
-#include "web/codec.h"
-#include "web/network.h"
+#include "text/codec.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   app::ApplyEnvironment(program);
   if (options->engine) program.EngineHost = Utf8ToGbk(*options->engine);
   if (options->statusUrl) program.StatusDocumentUrl = Utf8ToGbk(*options->statusUrl);
-  app::SkinSeam skin;
+  skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
   if (options->customSites) program.CustomSitesText = Utf8ToGbk(*options->customSites);

@@ -33,3 +33,21 @@ function(fernwick_embed_file target name file)
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
+
+# Makes `folder` (relative to the source root) the only folder that `target`
+# exposes, included as "folder/file.h": the target's include directory holds a
+# link named like the folder, so a layer sees the layers it links and no more.
+function(fernwick_expose target folder)
+  set(root "${PROJECT_BINARY_DIR}/include/${folder}")
+  get_filename_component(parent "${root}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(NOT EXISTS "${root}/${folder}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE "${root}")
+  else()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+endfunction()

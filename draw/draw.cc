@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::draw {
 namespace {

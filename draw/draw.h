@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick::draw {
 

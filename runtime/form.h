@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick::runtime {
 

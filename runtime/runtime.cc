@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <random>
 
-#include "web/codec.h"
-#include "web/network.h"
-#include "web/web_request.h"
+#include "net/network.h"
+#include "net/web_request.h"
+#include "text/codec.h"
 
 namespace fernwick::runtime {
 namespace {
@@ -119,7 +119,9 @@ bool Runtime::WriteFile(const Text& path, std::string_view bytes, Text* reason) 
 }
 
 Bytes Runtime::HttpRead(const Text& address) const {
-  return WebRequest(address);
+  WebRequestOptions options;
+  options.cancel = &ShutdownSwitch();
+  return WebRequest(address, options);
 }
 
 int SkinMessageBox(Runtime& runtime, WindowId owner, const Text& text, unsigned type,

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/form.h"
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick::runtime {
 
@@ -139,10 +139,13 @@ class Runtime {
   // stops. The caller returns at once.
   virtual void EndProgram() = 0;
 
-  // From now on calls from other threads return at once; the caller then
-  // waits for its workers. Idempotent.
+  // From now on calls from other threads return at once and transfers made
+  // for this runtime fail; the caller then waits for its workers. Idempotent.
   void BeginShutdown();
   bool ShuttingDown() const { return m_shuttingDown.load(std::memory_order_acquire); }
+  // Set by BeginShutdown: the cancel switch of every transfer made for the
+  // runtime's windows (WebRequestOptions::cancel).
+  const std::atomic_bool& ShutdownSwitch() const { return m_shuttingDown; }
 
   // --- Files and HTTP (the same in both backends) ------------------------
   // The program file's directory (GBK, no trailing "/").

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "net/web_request.h"
 #include "search/main_controls.h"
-#include "web/codec.h"
-#include "web/regex_matcher.h"
-#include "web/web_request.h"
+#include "text/codec.h"
+#include "text/regex_matcher.h"
 
 namespace fernwick::search {
 namespace {
@@ -90,7 +90,12 @@ class Worker {
     return EncodeKeyword(m_rt.GetText(m_context.mainWindow, names::kKeyword));
   }
 
-  static Text Fetch(const Text& address) { return Utf8ToGbk(BytesToText(WebRequest(address))); }
+  // Fails at once when the window's runtime shuts down.
+  Text Fetch(const Text& address) {
+    WebRequestOptions options;
+    options.cancel = &m_rt.ShutdownSwitch();
+    return Utf8ToGbk(BytesToText(WebRequest(address, options)));
+  }
 
   void ShowCount() {
     m_rt.SetText(

@@ -13,6 +13,11 @@
 
 namespace fernwick::search {
 
+// Lets the calling thread's pending input be handled. A worker thread has no
+// input queue of its own here, so there is nothing to do; the call stays to
+// mark where a worker gives way to the window.
+inline void YieldToInput() {}
+
 // The search engine that answers "/search" (host, or host:port).
 inline constexpr char kEngineHost[] = "cn.bing.com";
 // The download portal whose descriptions carry advertising phrases.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::runtime {
 

@@ -34,7 +34,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::runtime {
 

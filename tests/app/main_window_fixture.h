@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "net/network.h"
 #include "tests/support/temp_dir.h"
-#include "web/network.h"
 
 namespace fernwick::testing {
 
@@ -15,13 +15,12 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (main != 0 && rt.WindowExists(main)) rt.CloseWindow(main);
-    CancelAllTransfers(false);  // closing the window cancelled them
   }
 
   TempDir dir;
   RuntimeType rt{dir.Str()};
   app::Program program;
-  app::SkinSeam skin;
+  skin_api::NoSkin skin;
   app::MainWindow window{rt, program, skin};
   runtime::WindowId main = 0;
 };

@@ -14,12 +14,12 @@
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/main_window_table.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
-#include "web/network.h"
 
 namespace fernwick::app {
 namespace {

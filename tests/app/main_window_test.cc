@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "app/main_form.h"
+#include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
 #include "tests/app/main_window_table.h"
 #include "tests/support/temp_dir.h"
-#include "web/codec.h"
-#include "web/network.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 namespace {
@@ -20,30 +20,33 @@ using runtime::WindowId;
 using testing::TempDir;
 
 // Records the skin calls in the order they come.
-struct RecordingSkin : SkinSeam {
+struct RecordingSkin : skin_api::SkinEngine {
   std::vector<std::string> calls;
   std::size_t pictureSize = 0;
-  SkinWindowOptions options;
+  skin_api::SkinWindowOptions options;
+  void StartSkinEngine() override { calls.push_back("start"); }
   void SetSkinTheme(const Text& file, std::string_view picture,
-                    std::optional<ColorRef> pictureColour, std::optional<ColorRef> theme,
-                    std::optional<int> mode) override {
+                    std::optional<skin_api::ColorRef> pictureColour,
+                    std::optional<skin_api::ColorRef> theme,
+                    std::optional<skin_api::PictureMode> mode) override {
     pictureSize = picture.size();
     calls.push_back("theme file=" + file + " picture=" + (pictureColour ? "given" : "none") +
                     " colour=" + std::to_string(theme.value_or(0)) +
-                    " mode=" + std::to_string(mode.value_or(-1)));
+                    " mode=" + std::to_string(mode ? static_cast<int>(*mode) : -1));
   }
   void SetControlSkinOptions(int on, std::optional<int> alpha, std::optional<int> fourth) override {
     calls.push_back("controls " + std::to_string(on) + " " + std::to_string(alpha.value_or(-1)) +
                     (fourth ? " given" : " none"));
   }
-  void SkinWindow(WindowId, const SkinWindowOptions& given) override {
+  void SkinWindow(WindowId, const skin_api::SkinWindowOptions& given) override {
     options = given;
     calls.push_back("window");
   }
-  int SetClosingEffect(WindowId, int kind) override {
-    calls.push_back("effect " + std::to_string(kind));
+  int SetClosingEffect(WindowId, skin_api::ClosingEffect kind) override {
+    calls.push_back("effect " + std::to_string(static_cast<int>(kind)));
     return 1;
   }
+  int FindSkinnedWindow(WindowId) override { return 0; }
 };
 
 struct Fixture {
@@ -196,7 +199,6 @@ TEST(MainWindow, ClosingWaitsForWorkersBeforeReleasingTheLock) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(f.program.SearchThreadTable.Running(), 0);
   EXPECT_EQ(f.program.ResultListLock, nullptr);
-  CancelAllTransfers(false);
 }
 
 }  // namespace

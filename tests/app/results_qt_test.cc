@@ -11,12 +11,12 @@
 #include "app/custom_sites.h"
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
-#include "web/codec.h"
-#include "web/network.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 namespace {

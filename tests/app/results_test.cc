@@ -9,12 +9,12 @@
 #include "app/custom_sites.h"
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "text/codec.h"
 #include "tools/demo_engine.h"
-#include "web/codec.h"
-#include "web/network.h"
 
 namespace fernwick::app {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "tests/support/temp_dir.h"
+#include "text/codec.h"
 #include "tools/demo_engine.h"
-#include "web/codec.h"
 
 namespace fernwick {
 namespace {

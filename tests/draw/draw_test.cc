@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::draw {
 namespace {

@@ -2,7 +2,7 @@
 // UTF-8 into more GBK bytes.
 #include <cstdlib>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fernwick;

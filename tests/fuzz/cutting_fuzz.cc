@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "tests/fuzz/fuzz_input.h"
-#include "web/text.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fernwick;

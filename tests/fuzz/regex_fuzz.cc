@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "tests/fuzz/fuzz_input.h"
-#include "web/regex_matcher.h"
+#include "text/regex_matcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fernwick;

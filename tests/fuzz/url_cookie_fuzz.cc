@@ -1,9 +1,9 @@
 // Addresses and cookie texts of any shape are taken apart without harm.
 #include <cstdlib>
 
+#include "net/cookies.h"
+#include "net/url.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "web/cookies.h"
-#include "web/url.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fernwick;

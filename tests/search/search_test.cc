@@ -8,12 +8,12 @@
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "text/codec.h"
 #include "tools/demo_engine.h"
-#include "web/codec.h"
-#include "web/network.h"
 
 namespace fernwick::search {
 namespace {
@@ -242,7 +242,6 @@ TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {
       EXPECT_EQ(messages[0].title, Gbk("提示"));
     }
     if (local.WindowExists(w)) local.CloseWindow(w);
-    CancelAllTransfers(false);
   }
   // An unreachable document lets the search go on.
   Open({.pages = 1, .results = 1});

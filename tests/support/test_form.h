@@ -2,7 +2,7 @@
 #pragma once
 
 #include "runtime/form.h"
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick::testing {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick {
 

@@ -1,4 +1,4 @@
-#include "web/codec.h"
+#include "text/codec.h"
 
 #include <unicode/ucnv.h>
 

@@ -1,11 +1,11 @@
-#include "web/cookie_jar.h"
+#include "net/cookie_jar.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick {
 namespace {

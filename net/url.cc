@@ -1,4 +1,4 @@
-#include "web/url.h"
+#include "net/url.h"
 
 namespace fernwick {
 namespace {

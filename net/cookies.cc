@@ -1,4 +1,4 @@
-#include "web/cookies.h"
+#include "net/cookies.h"
 
 #include <algorithm>
 #include <vector>

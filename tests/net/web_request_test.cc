@@ -1,13 +1,13 @@
-#include "web/web_request.h"
+#include "net/web_request.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "net/cookie_jar.h"
+#include "net/network.h"
 #include "tests/support/raw_http_server.h"
-#include "web/cookie_jar.h"
-#include "web/network.h"
 
 namespace fernwick {
 namespace {
@@ -30,10 +30,7 @@ std::vector<std::string> HeaderLines(const std::string& request) {
 class WebRequestTest : public ::testing::Test {
  protected:
   void SetUp() override { SharedCookieJar().Clear(); }
-  void TearDown() override {
-    SetNetworkLimits(NetworkLimits{});
-    CancelAllTransfers(false);
-  }
+  void TearDown() override { SetNetworkLimits(NetworkLimits{}); }
 };
 
 TEST_F(WebRequestTest, PlainGetSendsTheDefaultHeaderBlock) {
@@ -258,16 +255,25 @@ TEST_F(WebRequestTest, FailuresGiveEmptyBytesWithinTheLimits) {
 }
 
 TEST_F(WebRequestTest, CancelledTransfersEndAtOnce) {
-  RawHttpServer server([](const std::string&) { return std::string(RawHttpServer::kNoAnswer); });
-  std::thread canceller([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    CancelAllTransfers();
+  std::atomic_int requests{0};
+  RawHttpServer server([&](const std::string&) {
+    ++requests;
+    return std::string(RawHttpServer::kNoAnswer);
   });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(WebRequest(server.Base() + "/"), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  std::atomic_bool cancel{false};
+  WebRequestOptions options;
+  options.cancel = &cancel;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  // The server never answers: only the switch can end the transfer before
+  // the stall limit (30 s), which the test's watchdog is well below.
+  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
   canceller.join();
-  EXPECT_EQ(WebRequest(server.Base() + "/"), "");  // later ones too, without a round trip
+  EXPECT_EQ(requests.load(), 1);
+  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");  // later ones fail without a request
+  EXPECT_EQ(requests.load(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// What every transfer of the program shares: start-up, limits and the switch
-// that cancels them all at shutdown.
+// What every transfer of the program shares: start-up and limits.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +7,6 @@ namespace fernwick {
 
 // Once per process, before any thread is started.
 void InitNetwork();
-
-// Makes every running and later transfer fail at once (program shutdown);
-// false lets transfers run again.
-void CancelAllTransfers(bool cancel = true);
-bool TransfersCancelled();
 
 // Network calls always end: each limit makes the transfer a failed request.
 struct NetworkLimits {

@@ -1,9 +1,9 @@
-#include "web/regex_matcher.h"
+#include "text/regex_matcher.h"
 
 #include <gtest/gtest.h>
 
+#include "text/codec.h"
 #include "tools/result_page.h"
-#include "web/codec.h"
 
 namespace fernwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "web/cookie_jar.h"
+#include "net/cookie_jar.h"
 
 #include <gtest/gtest.h>
 

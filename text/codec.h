@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick {
 
@@ -44,10 +44,5 @@ inline Text Gbk(std::string_view utf8) {
 // bytes when `toUtf8` is off), each written as "%XX" with upper-case hex
 // digits unless `keepSafe` and it is "-", ".", a digit or an ASCII letter.
 std::string EncodeKeyword(std::string_view keyword, bool keepSafe = true, bool toUtf8 = true);
-
-// Lets the calling thread's pending input be handled. A worker thread has no
-// input of its own, so there is nothing to do; the call marks where the
-// worker gives way.
-inline void YieldToInput() {}
 
 }  // namespace fernwick

@@ -4,11 +4,12 @@
 // shared cookie store, used when the caller gives no cookie text.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "web/text.h"
+#include "text/text.h"
 
 namespace fernwick {
 
@@ -31,6 +32,8 @@ struct WebRequestOptions {
   Bytes* postBytes = nullptr;      // in/out
   std::optional<Text> proxy;       // a proxy for http addresses
   Text* rawHeaders = nullptr;      // out
+  // Once set, the transfer fails at once (the owner is shutting down).
+  const std::atomic_bool* cancel = nullptr;
 };
 
 // The body of the final response; empty when the request failed (no answer,

@@ -1,4 +1,4 @@
-#include "web/web_request.h"
+#include "net/web_request.h"
 
 #include <curl/curl.h>
 
@@ -7,15 +7,14 @@
 #include <mutex>
 #include <vector>
 
-#include "web/cookie_jar.h"
-#include "web/cookies.h"
-#include "web/network.h"
-#include "web/url.h"
+#include "net/cookie_jar.h"
+#include "net/cookies.h"
+#include "net/network.h"
+#include "net/url.h"
 
 namespace fernwick {
 namespace {
 
-std::atomic_bool g_cancelled{false};
 std::mutex g_limitsMutex;
 NetworkLimits g_limits;  // guarded by g_limitsMutex
 
@@ -49,8 +48,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   return n;
 }
 
-int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return TransfersCancelled() ? 1 : 0;
+bool Cancelled(const std::atomic_bool* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+int OnProgress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return Cancelled(static_cast<const std::atomic_bool*>(cancel)) ? 1 : 0;
 }
 
 struct SlistDeleter {
@@ -77,14 +80,6 @@ Text RawHeaderText(const std::vector<std::string>& headers) {
 void InitNetwork() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-void CancelAllTransfers(bool cancel) {
-  g_cancelled.store(cancel);
-}
-
-bool TransfersCancelled() {
-  return g_cancelled.load(std::memory_order_relaxed);
 }
 
 NetworkLimits CurrentNetworkLimits() {
@@ -218,8 +213,11 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    // curl reads the switch only; the cast drops const for its void* slot.
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
+                     const_cast<std::atomic_bool*>(options.cancel));  // NOLINT
 
-    if (TransfersCancelled() || curl_easy_perform(curl) != CURLE_OK || received.tooLarge) {
+    if (Cancelled(options.cancel) || curl_easy_perform(curl) != CURLE_OK || received.tooLarge) {
       failed = true;
       break;
     }

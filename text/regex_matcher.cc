@@ -1,9 +1,9 @@
-#include "web/regex_matcher.h"
+#include "text/regex_matcher.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "web/codec.h"
+#include "text/codec.h"
 
 namespace fernwick {
 namespace {

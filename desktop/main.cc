@@ -1,0 +1,29 @@
+// The desktop program: the Qt runtime, the skin engine and the program, wired
+// together.
+#include <QtWidgets/QApplication>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "net/network.h"
+#include "runtime/qt/qt_runtime.h"
+#include "skin/engine.h"
+
+int main(int argc, char** argv) {
+  using namespace fernwick;
+  InitNetwork();  // before any thread starts
+  QApplication application(argc, argv);
+  runtime::SetUpApplication(application);
+  runtime::QtRuntime runtime;
+  skin::Engine skin(runtime);
+  skin.StartSkinEngine();
+  app::Program program;
+  app::ApplyEnvironment(program);
+  app::MainWindow window(runtime, program, skin);
+  window.Open();
+  const int status = application.exec();
+  // The loop may end without the main window closing (a session logout, an
+  // exit from elsewhere): workers may still wait for this thread, so the
+  // runtime goes down before they are joined.
+  app::EndSearches(runtime, program);
+  return status;
+}
