@@ -2,7 +2,7 @@
 
 #include "app/program_skin.h"
 
-#include "search/main_controls.h"
+#include "app/main_controls.h"
 #include "search/site_catalogue.h"
 #include "text/codec.h"
 
@@ -16,7 +16,7 @@ using runtime::Runtime;
 using runtime::WindowId;
 
 runtime::FormDescription Build() {
-  using namespace custom_form;
+  using namespace custom_controls;
   runtime::FormDescription form;
   form.name = "设置-其他网盘";
   form.title = Gbk("设置-其他网盘");
@@ -53,7 +53,7 @@ runtime::FormDescription Build() {
 }
 
 void Accept(Runtime& rt, Program& program, WindowId dialog) {
-  const Text text = rt.GetText(dialog, custom_form::kSites);
+  const Text text = rt.GetText(dialog, custom_controls::kSites);
   if (text.empty()) {
     runtime::SkinMessageBox(rt, dialog, Gbk("请输入内容！"), runtime::kBoxOk, Gbk("提示"));
     return;
@@ -95,7 +95,7 @@ void CustomBoxClicked(Runtime& rt, Program& program, skin_api::SkinEngine& skin,
   rt.ShowModal(
       CustomSitesForm(),
       [&rt, &program, &skin](WindowId dialog, const Event& event) {
-        using namespace custom_form;
+        using namespace custom_controls;
         if (event.kind == EventKind::Created) {
           rt.SetText(dialog, kSites, program.CustomSitesText);
           ApplyProgramSkin(skin, dialog);

@@ -9,12 +9,12 @@
 
 namespace fernwick::app {
 
-namespace custom_form {
+namespace custom_controls {
 inline constexpr char kSites[] = "编辑框1";
 inline constexpr char kOk[] = "按钮1";
 inline constexpr char kHelp[] = "按钮2";
 inline constexpr char kCancel[] = "按钮3";
-}  // namespace custom_form
+}  // namespace custom_controls
 
 const runtime::FormDescription& CustomSitesForm();
 

@@ -31,7 +31,7 @@ std::vector<ColumnDescription> ResultColumns() {
 }
 
 FormDescription Build() {
-  using namespace main_form;
+  using namespace main_controls;
   FormDescription form;
   form.name = "主窗口";
   form.title = Gbk("Fernwick");
@@ -88,6 +88,11 @@ FormDescription Build() {
 const FormDescription& MainForm() {
   static const FormDescription form = Build();
   return form;
+}
+
+search::ResultView MainResultView(runtime::WindowId window) {
+  using namespace main_controls;
+  return {window, kKeyword, kResults, kStatusLabel, kFilter, kFilterButton};
 }
 
 }  // namespace fernwick::app

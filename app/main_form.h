@@ -1,13 +1,15 @@
 // The main window's stored description and the names its handlers use.
 #pragma once
 
+#include "app/main_controls.h"
 #include "runtime/form.h"
-#include "search/main_controls.h"
+#include "search/search.h"
 
 namespace fernwick::app {
 
-namespace main_form = main_controls;
-
 const runtime::FormDescription& MainForm();
+
+// The main window's controls that a search reads and writes.
+search::ResultView MainResultView(runtime::WindowId window);
 
 }  // namespace fernwick::app

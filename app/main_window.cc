@@ -28,7 +28,7 @@ WindowId MainWindow::Open() {
 }
 
 void MainWindow::Handle(WindowId window, const Event& event) {
-  using namespace main_form;
+  using namespace main_controls;
   switch (event.kind) {
     case EventKind::Created: Created(window); break;
     case EventKind::WillBeDestroyed: WillBeDestroyed(); break;
@@ -75,10 +75,11 @@ void MainWindow::WillBeDestroyed() {
 search::LaunchContext MainWindow::SearchContext() {
   search::LaunchContext context;
   context.worker.runtime = &m_runtime;
-  context.worker.mainWindow = m_window;
-  context.worker.resultListLock = m_program.ResultListLock.get();
-  context.worker.resultSerial = &m_program.ResultSerial;
-  context.worker.engineHost = m_program.EngineHost;
+  context.worker.view = MainResultView(m_window);
+  context.worker.ResultListLock = m_program.ResultListLock.get();
+  context.worker.ResultSerial = &m_program.ResultSerial;
+  context.worker.EngineHost = m_program.EngineHost;
+  context.customBox = main_controls::kCustomBox;
   context.siteCheckBoxTable = &m_program.SiteCheckBoxTable;
   context.customSitesText = &m_program.CustomSitesText;
   context.statusDocumentUrl = m_program.StatusDocumentUrl;

@@ -1,12 +1,11 @@
 #include "app/results.h"
 
-#include "search/main_controls.h"
+#include "app/main_controls.h"
 #include "text/codec.h"
 
 namespace fernwick::app {
 namespace {
 
-namespace names = main_controls;
 using runtime::Runtime;
 using runtime::WindowId;
 
@@ -15,7 +14,8 @@ constexpr int kAddressColumn = 2;
 constexpr int kDownloadsColumn = 3;
 
 Text SelectedCell(Runtime& rt, WindowId main, int column) {
-  return rt.Cell(main, names::kResults, rt.Selection(main, names::kResults), column);
+  return rt.Cell(main, main_controls::kResults, rt.Selection(main, main_controls::kResults),
+                 column);
 }
 
 void Copy(Runtime& rt, WindowId main, int column) {
@@ -30,11 +30,12 @@ bool IsWebAddress(const Text& text) {
 }  // namespace
 
 Text ExportPath(Runtime& rt, WindowId main) {
-  return rt.ProgramDirectory() + "/" + rt.GetText(main, names::kKeyword) + Gbk("资源列表.txt");
+  return rt.ProgramDirectory() + "/" + rt.GetText(main, main_controls::kKeyword) +
+         Gbk("资源列表.txt");
 }
 
 void ShowResultMenu(Runtime& rt, WindowId main) {
-  rt.PopupMenu(main, names::kResultMenu);
+  rt.PopupMenu(main, main_controls::kResultMenu);
 }
 
 void OpenAddress(Runtime& rt, WindowId main) {
@@ -51,29 +52,30 @@ void CopyName(Runtime& rt, WindowId main) {
 }
 
 void RunFilter(Runtime& rt, WindowId main) {
-  rt.DeleteAllRows(main, names::kFiltered);
-  const int count = rt.RowCount(main, names::kResults);
+  rt.DeleteAllRows(main, main_controls::kFiltered);
+  const int count = rt.RowCount(main, main_controls::kResults);
   int matched = 0;
   for (int row = 0; row < count; ++row) {
-    const Text name = rt.Cell(main, names::kResults, row, kNameColumn);
-    if (FindText(name, rt.GetText(main, names::kFilter)) < 0) continue;
-    rt.SetVisible(main, names::kFiltered, true);
-    rt.SetVisible(main, names::kResults, false);
+    const Text name = rt.Cell(main, main_controls::kResults, row, kNameColumn);
+    if (FindText(name, rt.GetText(main, main_controls::kFilter)) < 0) continue;
+    rt.SetVisible(main, main_controls::kFiltered, true);
+    rt.SetVisible(main, main_controls::kResults, false);
     ++matched;
-    rt.AppendRow(main, names::kFiltered,
-                 {DecimalText(matched), name, rt.Cell(main, names::kResults, row, kAddressColumn),
-                  rt.Cell(main, names::kResults, row, kDownloadsColumn)});
-    rt.SetText(main, names::kKeywordLabel,
-               Gbk("结果：") + DecimalText(rt.RowCount(main, names::kFiltered)));
+    rt.AppendRow(
+        main, main_controls::kFiltered,
+        {DecimalText(matched), name, rt.Cell(main, main_controls::kResults, row, kAddressColumn),
+         rt.Cell(main, main_controls::kResults, row, kDownloadsColumn)});
+    rt.SetText(main, main_controls::kKeywordLabel,
+               Gbk("结果：") + DecimalText(rt.RowCount(main, main_controls::kFiltered)));
   }
 }
 
 void FilterTextChanged(Runtime& rt, WindowId main) {
-  if (!rt.GetText(main, names::kFilter).empty()) return;
-  rt.SetVisible(main, names::kFiltered, false);
-  rt.SetVisible(main, names::kResults, true);
-  rt.SetText(main, names::kStatusLabel,
-             Gbk("资源数：") + DecimalText(rt.RowCount(main, names::kResults)));
+  if (!rt.GetText(main, main_controls::kFilter).empty()) return;
+  rt.SetVisible(main, main_controls::kFiltered, false);
+  rt.SetVisible(main, main_controls::kResults, true);
+  rt.SetText(main, main_controls::kStatusLabel,
+             Gbk("资源数：") + DecimalText(rt.RowCount(main, main_controls::kResults)));
 }
 
 Bytes ExportText(Runtime& rt, WindowId main) {
@@ -85,7 +87,8 @@ Bytes ExportText(Runtime& rt, WindowId main) {
               rt.Cell(main, list, row, kAddressColumn) + "\r\n\r\n";
     return text;
   };
-  return rows(names::kResults) + Gbk("筛选后：") + "\r\n\r\n" + rows(names::kFiltered);
+  return rows(main_controls::kResults) + Gbk("筛选后：") + "\r\n\r\n" +
+         rows(main_controls::kFiltered);
 }
 
 void Export(Runtime& rt, WindowId main) {

@@ -23,7 +23,6 @@
 namespace {
 
 using namespace fernwick;
-namespace names = app::main_form;
 
 // Runs the event loop until `done`; gives the largest lateness of a 1 ms
 // timer in milliseconds.
@@ -64,16 +63,16 @@ int main(int argc, char** argv) {
 
   // (1) A real 22-site search.
   for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
-  rt.SetText(main, names::kKeyword, "k");
+  rt.SetText(main, main_controls::kKeyword, "k");
   QElapsedTimer searchClock;
   searchClock.start();
-  qobject_cast<QAbstractButton*>(rt.ControlWidget(main, names::kSearchButton))->click();
+  qobject_cast<QAbstractButton*>(rt.ControlWidget(main, main_controls::kSearchButton))->click();
   const double late = MaxLateness([&] { return program.SearchThreadTable.Running() == 0; });
   std::printf("22 workers, %d rows in %.0f ms: user-interface thread late by at most %.2f ms\n",
-              rt.RowCount(main, names::kResults), searchClock.nsecsElapsed() / 1e6, late);
+              rt.RowCount(main, main_controls::kResults), searchClock.nsecsElapsed() / 1e6, late);
 
   // (2) One worker appending rows as a search worker does.
-  rt.DeleteAllRows(main, names::kResults);
+  rt.DeleteAllRows(main, main_controls::kResults);
   constexpr int kRows = 5000;
   std::atomic_bool finished{false};
   QElapsedTimer rowClock;
@@ -82,11 +81,11 @@ int main(int argc, char** argv) {
     const Text name = Gbk("资源分享：电影 第1号文件，资源。");
     for (int i = 1; i <= kRows; ++i) {
       rt.Batch([&] {
-        rt.AppendRow(main, names::kResults,
+        rt.AppendRow(main, main_controls::kResults,
                      {DecimalText(i), name, "http://pan.baidu.com/s/1?from=share&id=1", ""});
-        rt.RepaintList(main, names::kResults);
-        rt.SetText(main, names::kStatusLabel,
-                   Gbk("资源数：") + DecimalText(rt.RowCount(main, names::kResults)));
+        rt.RepaintList(main, main_controls::kResults);
+        rt.SetText(main, main_controls::kStatusLabel,
+                   Gbk("资源数：") + DecimalText(rt.RowCount(main, main_controls::kResults)));
       });
     }
     finished = true;

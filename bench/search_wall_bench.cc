@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
   for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
-  rt.Type(main, app::main_form::kKeyword, "k");
+  rt.Type(main, main_controls::kKeyword, "k");
 
   const auto start = std::chrono::steady_clock::now();
-  rt.Click(main, app::main_form::kSearchButton);
+  rt.Click(main, main_controls::kSearchButton);
   program.SearchThreadTable.JoinAll();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
       "22 sites x 11 pages, %d ms a page: %.3f s; lower bound %.3f s (%+.2f %%); "
       "%d requests, %d rows\n",
       delayMs, seconds, bound, 100.0 * (seconds - bound) / bound, requests,
-      rt.RowCount(main, app::main_form::kResults));
+      rt.RowCount(main, main_controls::kResults));
   rt.CloseWindow(main);
   return 0;
 }

@@ -22,7 +22,6 @@
 namespace {
 
 using namespace fernwick;
-namespace names = app::main_form;
 
 constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|none] [--custom] [--custom-sites TEXT]\n"
@@ -121,33 +120,34 @@ int main(int argc, char** argv) {
     for (const search::Site& site : search::SiteCatalogue)
       rt.SetChecked(main, site.checkBox, options->sites->count(site.index) != 0);
   }
-  if (options->custom) rt.SetChecked(main, names::kCustomBox, true);
-  rt.Type(main, names::kKeyword, Utf8ToGbk(options->keyword));
-  rt.Click(main, names::kSearchButton);
+  if (options->custom) rt.SetChecked(main, main_controls::kCustomBox, true);
+  rt.Type(main, main_controls::kKeyword, Utf8ToGbk(options->keyword));
+  rt.Click(main, main_controls::kSearchButton);
   if (rt.ProgramEnded()) return 0;  // the status document ended it
 
   const bool progress = ::isatty(STDERR_FILENO) != 0;
   while (program.SearchThreadTable.Running() > 0) {
-    if (progress) std::fprintf(stderr, "\rrows: %d", rt.RowCount(main, names::kResults));
+    if (progress) std::fprintf(stderr, "\rrows: %d", rt.RowCount(main, main_controls::kResults));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (progress) std::fputs("\r\033[K", stderr);
   program.SearchThreadTable.JoinAll();
 
   if (options->filter) {
-    rt.Type(main, names::kFilter, Utf8ToGbk(*options->filter));
-    rt.Click(main, names::kFilterButton);
+    rt.Type(main, main_controls::kFilter, Utf8ToGbk(*options->filter));
+    rt.Click(main, main_controls::kFilterButton);
   }
   if (options->exportLists) {
     const Text path = app::ExportPath(rt, main);
-    rt.RightClick(main, names::kResults);
-    rt.ChooseMenuItem(names::kExportItem);
+    rt.RightClick(main, main_controls::kResults);
+    rt.ChooseMenuItem(main_controls::kExportItem);
     const std::vector<runtime::ShownMessage> said = rt.Messages();
     if (!said.empty() && said.back().text == Gbk("导出成功！"))
       std::fprintf(stderr, "%s\n", GbkToUtf8(path).c_str());
   }
 
-  const char* list = rt.IsVisible(main, names::kFiltered) ? names::kFiltered : names::kResults;
+  const char* list = rt.IsVisible(main, main_controls::kFiltered) ? main_controls::kFiltered
+                                                                  : main_controls::kResults;
   const int rows = rt.RowCount(main, list);
   for (int row = 0; row < rows; ++row) {
     Text line;

@@ -10,11 +10,6 @@
 namespace fernwick {
 namespace {
 
-std::string Lower(std::string_view text) {
-  Text copy(text);
-  return LowerCopy(copy);
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -45,7 +40,7 @@ std::string DefaultPath(std::string_view path) {
 
 void CookieJar::Store(std::string_view host, std::string_view path, std::string_view setCookie,
                       std::time_t now) {
-  const std::string requestHost = Lower(host);
+  const std::string requestHost = LowerAscii(host);
   std::vector<std::string_view> parts;
   for (std::size_t begin = 0; begin <= setCookie.size();) {
     const std::size_t end = std::min(setCookie.find(';', begin), setCookie.size());
@@ -64,11 +59,11 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
   bool maxAgeSeen = false;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t eq = parts[i].find('=');
-    const std::string key = Lower(Trim(parts[i].substr(0, eq)));
+    const std::string key = LowerAscii(Trim(parts[i].substr(0, eq)));
     const std::string_view value =
         eq == std::string_view::npos ? std::string_view() : Trim(parts[i].substr(eq + 1));
     if (key == "domain" && !value.empty()) {
-      std::string domain = Lower(value);
+      std::string domain = LowerAscii(value);
       if (domain.front() == '.') domain.erase(0, 1);
       if (!DomainMatches(requestHost, domain)) return;  // not the sender's to set
       cookie.domain = domain;
@@ -106,7 +101,7 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
 
 std::string CookieJar::Header(std::string_view host, std::string_view path, bool secure,
                               std::time_t now) const {
-  const std::string requestHost = Lower(host);
+  const std::string requestHost = LowerAscii(host);
   const std::string_view requestPath = path.substr(0, path.find_first_of("?#"));
   std::vector<const Cookie*> matching;
   std::lock_guard lock(m_mutex);

@@ -10,8 +10,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 Text UrlHost(std::string_view address, bool keepPort) {
-  Text url(address);
-  LowerCopy(url);
+  Text url = LowerAscii(address);
   if (url.empty() || url.back() != '/') url.push_back('/');
   std::string_view scheme = "https://";
   if (!StartsWith(url, scheme)) {
@@ -28,8 +27,7 @@ int UrlPort(std::string_view address) {
   const Text host = UrlHost(address, true);
   const std::size_t colon = host.rfind(':');
   if (colon == Text::npos) {
-    Text lower(address.substr(0, 5));
-    return LowerCopy(lower) == "https" ? 443 : 80;
+    return LowerAscii(address.substr(0, 5)) == "https" ? 443 : 80;
   }
   // Leading digits as a number; anything else, or a number no port can be, is 0.
   long port = 0;

@@ -5,18 +5,16 @@
 #include <limits>
 
 #include "net/web_request.h"
-#include "search/main_controls.h"
 #include "text/codec.h"
 #include "text/regex_matcher.h"
 
 namespace fernwick::search {
 namespace {
 
-namespace names = main_controls;
 using runtime::Runtime;
 
 // The program's own texts, as GBK once.
-struct Texts {
+struct SystemTexts {
   Text descriptionStart = Gbk("<div class=\"b_caption\"><p>");
   Text descriptionEnd = Gbk("</p>");
   Text titleStart = Gbk("\">");
@@ -36,8 +34,8 @@ struct Texts {
   Text notice = Gbk("提示");
 };
 
-const Texts& T() {
-  static const Texts texts;
+const SystemTexts& Texts() {
+  static const SystemTexts texts;
   return texts;
 }
 
@@ -56,39 +54,39 @@ class Worker {
       : m_context(context), m_rt(*context.runtime), m_index(index), m_domain(std::move(domain)) {}
 
   void Run() {
-    m_matcher.Begin();
-    Text page = Fetch(FirstPageAddress(m_context.engineHost, m_domain, Keyword()));
+    Text page = Fetch(FirstPageAddress(m_context.EngineHost, m_domain, Keyword()));
     const Text pattern = BlockPattern(m_domain);
     m_matcher.Search(pattern, page);
-    std::lock_guard lock(*m_context.resultListLock);
+    // Held across the later pages' fetches on purpose: the rows of one task
+    // form one unbroken run in the list, whatever the other tasks do.
+    std::lock_guard lock(*m_context.ResultListLock);
     for (int i = 1; i <= m_matcher.MatchCount(); ++i) {
       YieldToInput();
-      Block(i);
+      WriteMatch(i);
     }
     int offset = 1;
-    if (FindText(page, T().nextPage) > 0) {
+    if (FindText(page, Texts().nextPage) > 0) {
       YieldToInput();
       do {
         YieldToInput();
         offset += 10;
-        page = Fetch(LaterPageAddress(m_context.engineHost, m_domain, Keyword(), offset));
+        page = Fetch(LaterPageAddress(m_context.EngineHost, m_domain, Keyword(), offset));
         m_matcher.Search(pattern, page);
-        for (int i = 1; i <= m_matcher.MatchCount(); ++i) Block(i);
-      } while (FindText(page, T().nextPage) > 0 && offset < 100);
+        for (int i = 1; i <= m_matcher.MatchCount(); ++i) WriteMatch(i);
+      } while (FindText(page, Texts().nextPage) > 0 && offset < 100);
     }
     m_rt.Batch([&] {
       ShowCount();
-      m_rt.SetDisabled(m_context.mainWindow, names::kFilter, false);
-      m_rt.SetVisible(m_context.mainWindow, names::kFilterButton, true);
+      m_rt.SetDisabled(View().window, View().filter, false);
+      m_rt.SetVisible(View().window, View().filterButton, true);
     });
-    m_matcher.End();
   }
 
  private:
+  const ResultView& View() const { return m_context.view; }
+
   // The keyword as typed now, encoded for the query.
-  std::string Keyword() {
-    return EncodeKeyword(m_rt.GetText(m_context.mainWindow, names::kKeyword));
-  }
+  std::string Keyword() { return EncodeKeyword(m_rt.GetText(View().window, View().keyword)); }
 
   // Fails at once when the window's runtime shuts down.
   Text Fetch(const Text& address) {
@@ -98,24 +96,24 @@ class Worker {
   }
 
   void ShowCount() {
-    m_rt.SetText(
-        m_context.mainWindow, names::kStatusLabel,
-        T().countPrefix + DecimalText(m_rt.RowCount(m_context.mainWindow, names::kResults)));
+    m_rt.SetText(View().window, View().countLabel,
+                 Texts().countPrefix + DecimalText(m_rt.RowCount(View().window, View().list)));
   }
 
-  // One result block, written as a row unless it carries the rejected phrase.
-  void Block(int i) {
+  // Match i's result block, written as a row unless it carries the rejected
+  // phrase.
+  void WriteMatch(int i) {
     const ResultBlock block = CutBlock(m_matcher.SubmatchText(i, 1), m_domain, m_index);
     if (block.rejected) {
       m_rt.ProcessEvents();
       return;
     }
-    const int serial = ++*m_context.resultSerial;
+    const int serial = ++*m_context.ResultSerial;
     // The row's changes travel to the window as one call.
     m_rt.Batch([&] {
-      m_rt.AppendRow(m_context.mainWindow, names::kResults,
+      m_rt.AppendRow(View().window, View().list,
                      {DecimalText(serial), block.name, block.address, block.downloads});
-      m_rt.RepaintList(m_context.mainWindow, names::kResults);
+      m_rt.RepaintList(View().window, View().list);
       ShowCount();
     });
   }
@@ -131,21 +129,24 @@ class Worker {
 
 ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {
   ResultBlock block;
-  Text description = WithoutBold(TextBetween(capture, T().descriptionStart, T().descriptionEnd));
-  if (FindText(description, T().rejected) > 0) {
+  Text description =
+      WithoutBold(TextBetween(capture, Texts().descriptionStart, Texts().descriptionEnd));
+  if (FindText(description, Texts().rejected) > 0) {
     block.rejected = true;
     return block;
   }
-  if (FindText(description, T().downloads) > 0) {
-    block.downloads = TextBetween(description, T().downloadsStart, T().downloadsEnd);
-    description = TextBefore(description, T().downloads);
+  if (FindText(description, Texts().downloads) > 0) {
+    block.downloads = TextBetween(description, Texts().downloadsStart, Texts().downloadsEnd);
+    description = TextBefore(description, Texts().downloads);
   }
   if (domain == kPortalDomain)
-    for (const Text& phrase : T().portalPhrases) description = ReplaceAll(description, phrase, "");
+    for (const Text& phrase : Texts().portalPhrases)
+      description = ReplaceAll(description, phrase, "");
   block.name = NameSourceOf(index) == NameSource::Description
                    ? std::move(description)
-                   : WithoutBold(TextBetween(capture, T().titleStart, T().titleEnd));
-  block.address = ReplaceAll(TextBetween(capture, T().addressStart, T().addressEnd), "amp;", "");
+                   : WithoutBold(TextBetween(capture, Texts().titleStart, Texts().titleEnd));
+  block.address =
+      ReplaceAll(TextBetween(capture, Texts().addressStart, Texts().addressEnd), "amp;", "");
   return block;
 }
 
@@ -182,7 +183,7 @@ int TaskIndex(std::string_view piece) {
 
 Text DomainOf(int index, Text customDomain) {
   if (index >= 1 && index <= kPresetSiteCount) return Text(SiteAt(index).domain);
-  if (index > kPresetSiteCount) return LowerCopy(customDomain);
+  if (index > kPresetSiteCount) return LowerAscii(customDomain);
   return {};
 }
 
@@ -199,33 +200,34 @@ bool StatusCheck(const LaunchContext& context, const Text& address) {
   const Text status =
       BytesToText(rt.HttpRead(address.empty() ? context.statusDocumentUrl : address));
   if (status.empty() || status == "1") return true;
-  runtime::SkinMessageBox(rt, context.worker.mainWindow, T().statusFailure, runtime::kBoxOkCancel,
-                          T().notice);
+  runtime::SkinMessageBox(rt, context.worker.view.window, Texts().statusFailure,
+                          runtime::kBoxOkCancel, Texts().notice);
   rt.EndProgram();
   return false;
 }
 
 void Launch(const LaunchContext& context) {
   Runtime& rt = *context.worker.runtime;
-  const runtime::WindowId main = context.worker.mainWindow;
+  const ResultView& view = context.worker.view;
+  const runtime::WindowId main = view.window;
   if (!StatusCheck(context)) return;
-  rt.DeleteAllRows(main, names::kResults);
-  if (rt.GetText(main, names::kKeyword).empty()) {
-    runtime::SkinMessageBox(rt, main, T().emptyKeyword, runtime::kBoxOk, T().notice);
+  rt.DeleteAllRows(main, view.list);
+  if (rt.GetText(main, view.keyword).empty()) {
+    runtime::SkinMessageBox(rt, main, Texts().emptyKeyword, runtime::kBoxOk, Texts().notice);
     return;
   }
   const auto start = [&context](const Text& task) {
-    context.worker.resultSerial->store(0);
+    context.worker.ResultSerial->store(0);
     context.startTask(task);
   };
   for (int k = 1; k <= kPresetSiteCount; ++k) {
     const runtime::ControlRef& box = (*context.siteCheckBoxTable)[static_cast<std::size_t>(k) - 1];
     if (!rt.IsChecked(box.window, box.control)) continue;
-    rt.SetDisabled(main, names::kFilter, true);
-    rt.SetVisible(main, names::kFilterButton, false);
+    rt.SetDisabled(main, view.filter, true);
+    rt.SetVisible(main, view.filterButton, false);
     start(DecimalText(k) + kTaskSeparator);
   }
-  if (!rt.IsChecked(main, names::kCustomBox)) return;
+  if (!rt.IsChecked(main, context.customBox)) return;
   const std::vector<Text> pieces = SplitText(*context.customSitesText, ";");
   for (std::size_t j = 1; j <= pieces.size(); ++j)
     start(DecimalText(kCustomSiteBase + static_cast<long long>(j)) + kTaskSeparator +

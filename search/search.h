@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "runtime/runtime.h"
 #include "search/site_catalogue.h"
@@ -29,19 +30,31 @@ inline constexpr char kStatusDocumentUrl[] = "http://status.fernwick.invalid/992
 // Between the site index and a custom domain in a task's text.
 inline constexpr char kTaskSeparator[] = ".N.*";
 
-// What a worker touches besides its task text. The lock and the serial
-// outlive every worker (the main window waits for them before it goes).
+// The controls a search reads and writes, named by the window that owns them.
+struct ResultView {
+  runtime::WindowId window = 0;
+  std::string keyword;       // read again for every page, so an edit reaches later pages
+  std::string list;          // the rows go here
+  std::string countLabel;    // shows the row count
+  std::string filter;        // the filter box: disabled while a search runs
+  std::string filterButton;  // the filter button: hidden while a search runs
+};
+
+// What a worker touches besides its task text. The lock and the serial are
+// the program's; they outlive every worker (the program waits for the workers
+// before it lets them go).
 struct WorkerContext {
   runtime::Runtime* runtime = nullptr;
-  runtime::WindowId mainWindow = 0;
-  std::mutex* resultListLock = nullptr;  // ResultListLock
-  // ResultSerial: the launch resets it, workers advance it under the lock.
-  std::atomic<int>* resultSerial = nullptr;
-  Text engineHost = kEngineHost;
+  ResultView view;
+  std::mutex* ResultListLock = nullptr;
+  // The launch resets it, workers advance it under the lock.
+  std::atomic<int>* ResultSerial = nullptr;
+  Text EngineHost = kEngineHost;
 };
 
 struct LaunchContext {
   WorkerContext worker;
+  std::string customBox;  // ticked: the custom domains are searched too
   const std::array<runtime::ControlRef, kPresetSiteCount>* siteCheckBoxTable = nullptr;
   const Text* customSitesText = nullptr;
   Text statusDocumentUrl = kStatusDocumentUrl;

@@ -106,14 +106,12 @@ std::string WithoutDotAcrossLines(std::string_view pattern) {
 
 RegexMatcher::RegexMatcher() = default;
 RegexMatcher::~RegexMatcher() {
-  End();
+  Clear();
 }
 RegexMatcher::RegexMatcher(const RegexMatcher& other) = default;
 RegexMatcher& RegexMatcher::operator=(const RegexMatcher& other) = default;
 
-void RegexMatcher::Begin() {}
-
-void RegexMatcher::End() {
+void RegexMatcher::Clear() {
   m_compiled.reset();
   m_matches.reset();
   m_searched.clear();
@@ -131,7 +129,7 @@ bool RegexMatcher::Search(std::string_view pattern, std::string_view subject, bo
   if (m_compiled && m_compiled->code && m_compiled->pattern == patternText &&
       m_compiled->options == options)
     reuse = m_compiled;
-  End();
+  Clear();
   if (reuse) {
     m_compiled = std::move(reuse);
   } else {

@@ -23,10 +23,8 @@ class RegexMatcher {
   RegexMatcher(const RegexMatcher& other);
   RegexMatcher& operator=(const RegexMatcher& other);
 
-  // Before the first search; kept for the calling convention of the program.
-  void Begin();
   // Drops the pattern, the matches and the searched text.
-  void End();
+  void Clear();
 
   // Compiles `pattern` and finds its matches in `subject`. True when the
   // pattern was accepted (also with no match); false, with no matches, when

@@ -168,7 +168,8 @@ Text TextAfterColon(std::string_view line) {
   return TrimBlanks(line.substr(static_cast<std::size_t>(p)));
 }
 
-Text LowerCopy(Text& text) {
+Text LowerAscii(std::string_view original) {
+  Text text(original);
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
     text[at] = static_cast<char>(AsciiLower(c));

@@ -70,8 +70,8 @@ Text TextBefore(std::string_view text, std::string_view marker, int start = 1,
 // The text after the first ":" with blanks trimmed; empty without a ":".
 Text TextAfterColon(std::string_view line);
 
-// Lower-cases the ASCII letters of `text` in place (trail bytes of two-byte
-// characters are left alone) and returns a copy.
-Text LowerCopy(Text& text);
+// The text with its ASCII letters lower-cased; trail bytes of two-byte
+// characters are left alone (a domain holds only ASCII letters).
+Text LowerAscii(std::string_view text);
 
 }  // namespace fernwick

@@ -61,7 +61,7 @@ TEST_F(MainWindowQt, ShowsEveryControlAtItsPlace) {
     }
   }
 
-  auto* results = qobject_cast<QTableView*>(rt.ControlWidget(w, main_form::kResults));
+  auto* results = qobject_cast<QTableView*>(rt.ControlWidget(w, main_controls::kResults));
   ASSERT_TRUE(results != nullptr);
   EXPECT_EQ(results->model()->rowCount(), 0);
   QStringList titles;
@@ -76,7 +76,7 @@ TEST_F(MainWindowQt, AboutButtonShowsTheBox) {
   const WindowId w = main = window.Open();
   QString text, title;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text, &title);
-  QTest::mouseClick(rt.ControlWidget(w, main_form::kAboutButton), Qt::LeftButton);
+  QTest::mouseClick(rt.ControlWidget(w, main_controls::kAboutButton), Qt::LeftButton);
   EXPECT_EQ(title, QStringLiteral("技术交流"));
   EXPECT_EQ(text.split(QLatin1Char('\n')).size(), 3);
 }
@@ -87,8 +87,8 @@ TEST_F(MainWindowQt, ClosingWhileWorkersWriteEndsQuickly) {
   for (int t = 0; t < 4; ++t) {
     program.SearchThreadTable.Start([&] {
       std::lock_guard lock(*program.ResultListLock);
-      while (rt.AppendRow(w, main_form::kResults, {"1", "name", "http://a/", ""}) >= 0) {
-        rt.RepaintList(w, main_form::kResults);
+      while (rt.AppendRow(w, main_controls::kResults, {"1", "name", "http://a/", ""}) >= 0) {
+        rt.RepaintList(w, main_controls::kResults);
         ++rows;
       }
     });

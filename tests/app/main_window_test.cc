@@ -84,7 +84,7 @@ TEST(MainWindow, ControlsStartAsDescribed) {
 
 TEST(MainWindow, ResultListsAndMenu) {
   const runtime::FormDescription& form = MainForm();
-  for (const char* name : {main_form::kResults, main_form::kFiltered}) {
+  for (const char* name : {main_controls::kResults, main_controls::kFiltered}) {
     const auto& columns = form.Control(name)->columns;
     ASSERT_EQ(columns.size(), 4u);
     const std::pair<const char*, int> expected[] = {
@@ -160,7 +160,7 @@ TEST(MainWindow, AboutShowsTheMakerAndChatGroup) {
   TempDir dir;
   Fixture f(dir.Str());
   const WindowId w = f.window.Open();
-  f.rt.Click(w, main_form::kAboutButton);
+  f.rt.Click(w, main_controls::kAboutButton);
   const auto shown = f.rt.Messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].owner, w);
@@ -183,7 +183,7 @@ TEST(MainWindow, ClosingWaitsForWorkersBeforeReleasingTheLock) {
       // A stand-in for a search worker: holds the lock and keeps writing
       // rows until the runtime refuses.
       std::lock_guard lock(*f.program.ResultListLock);
-      while (f.rt.AppendRow(w, main_form::kResults) >= 0) {
+      while (f.rt.AppendRow(w, main_controls::kResults) >= 0) {
         ++rows;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }

@@ -21,7 +21,6 @@
 namespace fernwick::app {
 namespace {
 
-namespace names = main_form;
 using runtime::QtRuntime;
 using runtime::WindowId;
 
@@ -34,18 +33,19 @@ class ResultsQtTest : public testing::MainWindowTest<QtRuntime> {
 };
 
 TEST_F(ResultsQtTest, MenuOnTheFilteredListCopiesFromTheFirstList) {
-  rt.AppendRow(main, names::kResults, {"1", Gbk("电影合集"), "http://a/1", ""});
-  rt.AppendRow(main, names::kResults, {"2", Gbk("电视剧"), "http://a/2", ""});
-  rt.SetSelection(main, names::kResults, 0);
-  rt.SetText(main, names::kFilter, Gbk("电视"));
-  QTest::mouseClick(rt.ControlWidget(main, names::kFilterButton), Qt::LeftButton);
-  auto* filtered = qobject_cast<QTableView*>(rt.ControlWidget(main, names::kFiltered));
+  rt.AppendRow(main, main_controls::kResults, {"1", Gbk("电影合集"), "http://a/1", ""});
+  rt.AppendRow(main, main_controls::kResults, {"2", Gbk("电视剧"), "http://a/2", ""});
+  rt.SetSelection(main, main_controls::kResults, 0);
+  rt.SetText(main, main_controls::kFilter, Gbk("电视"));
+  QTest::mouseClick(rt.ControlWidget(main, main_controls::kFilterButton), Qt::LeftButton);
+  auto* filtered = qobject_cast<QTableView*>(rt.ControlWidget(main, main_controls::kFiltered));
   ASSERT_TRUE(filtered->isVisible());
   filtered->selectRow(0);
   // A right click on the filtered list.
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 10), QCursor::pos());
   QCoreApplication::sendEvent(filtered->viewport(), &click);
-  auto* menu = rt.WindowWidget(main)->findChild<QMenu*>(QString::fromUtf8(names::kResultMenu));
+  auto* menu =
+      rt.WindowWidget(main)->findChild<QMenu*>(QString::fromUtf8(main_controls::kResultMenu));
   ASSERT_NE(menu, nullptr);
   QStringList items;
   for (QAction* action : menu->actions()) items << action->text();
@@ -70,18 +70,20 @@ TEST_F(ResultsQtTest, CustomSitesWindowEditsUrlTxt) {
       poll.stop();
       title = top->windowTitle();
       geometry = top->geometry();
-      auto* edit = top->findChild<QPlainTextEdit*>(QString::fromUtf8(custom_form::kSites));
+      auto* edit = top->findChild<QPlainTextEdit*>(QString::fromUtf8(custom_controls::kSites));
       shown = edit->toPlainText();
-      for (const char* name : {custom_form::kHelp, custom_form::kCancel, custom_form::kOk})
+      for (const char* name :
+           {custom_controls::kHelp, custom_controls::kCancel, custom_controls::kOk})
         buttons << top->findChild<QPushButton*>(QString::fromUtf8(name))->text();
       edit->setPlainText(QStringLiteral("a.com;\n b.com ;;中文.com"));
-      QTest::mouseClick(top->findChild<QPushButton*>(QString::fromUtf8(custom_form::kOk)),
+      QTest::mouseClick(top->findChild<QPushButton*>(QString::fromUtf8(custom_controls::kOk)),
                         Qt::LeftButton);
       return;
     }
   });
   poll.start(10);
-  QTest::mouseClick(rt.ControlWidget(main, names::kCustomBox), Qt::LeftButton, {}, QPoint(8, 12));
+  QTest::mouseClick(rt.ControlWidget(main, main_controls::kCustomBox), Qt::LeftButton, {},
+                    QPoint(8, 12));
   EXPECT_EQ(title, QStringLiteral("设置-其他网盘"));
   EXPECT_EQ(geometry.size(), QSize(381, 236));
   EXPECT_EQ(shown, QStringLiteral("old.com"));

@@ -19,7 +19,6 @@
 namespace fernwick::app {
 namespace {
 
-namespace names = main_form;
 using runtime::HeadlessRuntime;
 using runtime::MessageBoxLook;
 using runtime::WindowId;
@@ -30,7 +29,7 @@ class ResultsTest : public testing::MainWindowTest<HeadlessRuntime> {
   // Rows of the first list: (name, address) in UTF-8.
   void Fill(const std::vector<std::pair<std::string, std::string>>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
-      rt.AppendRow(main, names::kResults,
+      rt.AppendRow(main, main_controls::kResults,
                    {DecimalText(static_cast<long long>(i) + 1), Gbk(rows[i].first),
                     Gbk(rows[i].second), DecimalText(static_cast<long long>(i) * 10)});
   }
@@ -48,24 +47,24 @@ class ResultsTest : public testing::MainWindowTest<HeadlessRuntime> {
 
 TEST_F(ResultsTest, MenuOfEitherListActsOnTheFirstListsSelection) {
   Fill({{"甲", "http://a/1"}, {"乙", "http://a/2"}});
-  rt.AppendRow(main, names::kFiltered, {"1", Gbk("乙"), "http://filtered/", ""});
-  rt.SetSelection(main, names::kResults, 0);
-  rt.SetSelection(main, names::kFiltered, 0);
-  rt.RightClick(main, names::kFiltered);
-  EXPECT_EQ(rt.LastPopupMenu(), names::kResultMenu);
-  ASSERT_TRUE(rt.ChooseMenuItem(names::kCopyAddressItem));
+  rt.AppendRow(main, main_controls::kFiltered, {"1", Gbk("乙"), "http://filtered/", ""});
+  rt.SetSelection(main, main_controls::kResults, 0);
+  rt.SetSelection(main, main_controls::kFiltered, 0);
+  rt.RightClick(main, main_controls::kFiltered);
+  EXPECT_EQ(rt.LastPopupMenu(), main_controls::kResultMenu);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kCopyAddressItem));
   EXPECT_EQ(rt.ClipboardText(), "http://a/1");
   EXPECT_EQ(LastMessage(), "复制成功！");
   EXPECT_EQ(rt.Messages().back().title, Gbk("提示"));
-  rt.RightClick(main, names::kResults);
-  ASSERT_TRUE(rt.ChooseMenuItem(names::kCopyTitleItem));
+  rt.RightClick(main, main_controls::kResults);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kCopyTitleItem));
   EXPECT_EQ(rt.ClipboardText(), Gbk("甲"));
-  rt.RightClick(main, names::kFiltered);
-  ASSERT_TRUE(rt.ChooseMenuItem(names::kOpenItem));
+  rt.RightClick(main, main_controls::kFiltered);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kOpenItem));
   EXPECT_EQ(rt.OpenedTargets(), std::vector<Text>{"http://a/1"});
   // An empty list still shows the menu.
-  rt.DeleteAllRows(main, names::kResults);
-  rt.RightClick(main, names::kResults);
+  rt.DeleteAllRows(main, main_controls::kResults);
+  rt.RightClick(main, main_controls::kResults);
   EXPECT_EQ(rt.PopupCount(), 4);
 }
 
@@ -75,7 +74,7 @@ TEST_F(ResultsTest, NoSelectionGivesEmptyTextAndOpensNothing) {
   EXPECT_EQ(rt.ClipboardText(), "");
   EXPECT_EQ(LastMessage(), "复制成功！");
   OpenAddress(rt, main);
-  rt.DoubleClick(main, names::kResults);
+  rt.DoubleClick(main, main_controls::kResults);
   EXPECT_TRUE(rt.OpenedTargets().empty());
 }
 
@@ -91,15 +90,15 @@ TEST_F(ResultsTest, OnlyWebAddressesAreOpened) {
   for (const auto& [address, opened] : cases) Fill({{"n", address}});
   int expected = 0;
   for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
-    rt.SetSelection(main, names::kResults, row);
-    rt.DoubleClick(main, names::kResults);
+    rt.SetSelection(main, main_controls::kResults, row);
+    rt.DoubleClick(main, main_controls::kResults);
     expected += cases[row].second ? 1 : 0;
     EXPECT_EQ(static_cast<int>(rt.OpenedTargets().size()), expected) << cases[row].first;
   }
   // The filtered list has no double-click action.
-  rt.AppendRow(main, names::kFiltered, {"1", "n", "http://a/", ""});
-  rt.SetSelection(main, names::kFiltered, 0);
-  rt.DoubleClick(main, names::kFiltered);
+  rt.AppendRow(main, main_controls::kFiltered, {"1", "n", "http://a/", ""});
+  rt.SetSelection(main, main_controls::kFiltered, 0);
+  rt.DoubleClick(main, main_controls::kFiltered);
   EXPECT_EQ(static_cast<int>(rt.OpenedTargets().size()), expected);
 }
 
@@ -117,51 +116,51 @@ TEST_F(ResultsTest, FilterMatchesCaseAndCharactersExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
-    rt.Type(main, names::kFilter, c.filter);
-    rt.Click(main, names::kFilterButton);
-    EXPECT_EQ(Names(names::kFiltered), c.names);
+    rt.Type(main, main_controls::kFilter, c.filter);
+    rt.Click(main, main_controls::kFilterButton);
+    EXPECT_EQ(Names(main_controls::kFiltered), c.names);
   }
   // The copy renumbers and keeps the other columns.
-  EXPECT_EQ(rt.Cell(main, names::kFiltered, 2, 0), "3");
-  EXPECT_EQ(rt.Cell(main, names::kFiltered, 2, 2), "u4");
-  EXPECT_EQ(rt.Cell(main, names::kFiltered, 2, 3), "30");
+  EXPECT_EQ(rt.Cell(main, main_controls::kFiltered, 2, 0), "3");
+  EXPECT_EQ(rt.Cell(main, main_controls::kFiltered, 2, 2), "u4");
+  EXPECT_EQ(rt.Cell(main, main_controls::kFiltered, 2, 3), "30");
 }
 
 TEST_F(ResultsTest, FilterSwitchesListsAndKeepsThePreviousCountWithoutAMatch) {
   Fill({{"电影一", "u1"}, {"电视", "u2"}, {"电影二", "u3"}});
   EXPECT_EQ(LastMessage(), "");
-  rt.Type(main, names::kFilter, Gbk("电影"));
-  rt.Click(main, names::kFilterButton);
-  EXPECT_TRUE(rt.IsVisible(main, names::kFiltered));
-  EXPECT_FALSE(rt.IsVisible(main, names::kResults));
-  EXPECT_EQ(rt.GetText(main, names::kKeywordLabel), Gbk("结果：2"));
-  rt.Type(main, names::kFilter, Gbk("没有"));
-  rt.Click(main, names::kFilterButton);
-  EXPECT_EQ(rt.RowCount(main, names::kFiltered), 0);
-  EXPECT_TRUE(rt.IsVisible(main, names::kFiltered));
-  EXPECT_EQ(rt.GetText(main, names::kKeywordLabel), Gbk("结果：2"));
-  EXPECT_EQ(rt.RowCount(main, names::kResults), 3);  // the first list never changes
+  rt.Type(main, main_controls::kFilter, Gbk("电影"));
+  rt.Click(main, main_controls::kFilterButton);
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kFiltered));
+  EXPECT_FALSE(rt.IsVisible(main, main_controls::kResults));
+  EXPECT_EQ(rt.GetText(main, main_controls::kKeywordLabel), Gbk("结果：2"));
+  rt.Type(main, main_controls::kFilter, Gbk("没有"));
+  rt.Click(main, main_controls::kFilterButton);
+  EXPECT_EQ(rt.RowCount(main, main_controls::kFiltered), 0);
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kFiltered));
+  EXPECT_EQ(rt.GetText(main, main_controls::kKeywordLabel), Gbk("结果：2"));
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 3);  // the first list never changes
 }
 
 TEST_F(ResultsTest, RestoreOnlyWhenTheFilterBoxBecomesEmpty) {
   Fill({{"电影", "u1"}});
-  rt.Type(main, names::kFilter, Gbk("电影"));
-  rt.Click(main, names::kFilterButton);
-  rt.SetText(main, names::kStatusLabel, "old");
-  rt.Type(main, names::kFilter, Gbk("电"));
-  EXPECT_TRUE(rt.IsVisible(main, names::kFiltered));
-  EXPECT_EQ(rt.GetText(main, names::kStatusLabel), "old");
-  rt.Type(main, names::kFilter, "");
-  EXPECT_FALSE(rt.IsVisible(main, names::kFiltered));
-  EXPECT_TRUE(rt.IsVisible(main, names::kResults));
-  EXPECT_EQ(rt.GetText(main, names::kStatusLabel), Gbk("资源数：1"));
+  rt.Type(main, main_controls::kFilter, Gbk("电影"));
+  rt.Click(main, main_controls::kFilterButton);
+  rt.SetText(main, main_controls::kStatusLabel, "old");
+  rt.Type(main, main_controls::kFilter, Gbk("电"));
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kFiltered));
+  EXPECT_EQ(rt.GetText(main, main_controls::kStatusLabel), "old");
+  rt.Type(main, main_controls::kFilter, "");
+  EXPECT_FALSE(rt.IsVisible(main, main_controls::kFiltered));
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kResults));
+  EXPECT_EQ(rt.GetText(main, main_controls::kStatusLabel), Gbk("资源数：1"));
 }
 
 TEST_F(ResultsTest, ExportFileBytes) {
   Fill({{"A", "u1"}, {"B", "u2"}});
-  rt.Type(main, names::kKeyword, Gbk("电影"));
-  rt.RightClick(main, names::kResults);
-  rt.ChooseMenuItem(names::kExportItem);
+  rt.Type(main, main_controls::kKeyword, Gbk("电影"));
+  rt.RightClick(main, main_controls::kResults);
+  rt.ChooseMenuItem(main_controls::kExportItem);
   const std::string expected = "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n";
   EXPECT_EQ(dir.Read("电影资源列表.txt"), expected);  // named in UTF-8 on disk
   EXPECT_EQ(LastMessage(), "导出成功！");
@@ -169,23 +168,23 @@ TEST_F(ResultsTest, ExportFileBytes) {
             std::vector<Text>{rt.ProgramDirectory() + "/" + Gbk("电影资源列表.txt")});
 
   // After a filter every matching row is written twice.
-  rt.Type(main, names::kFilter, "B");
-  rt.Click(main, names::kFilterButton);
+  rt.Type(main, main_controls::kFilter, "B");
+  rt.Click(main, main_controls::kFilterButton);
   Export(rt, main);
   EXPECT_EQ(dir.Read("电影资源列表.txt"),
             "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\nB      u2\r\n\r\n");
 
   // Empty lists and an empty keyword: only the marker, in "资源列表.txt".
-  rt.DeleteAllRows(main, names::kResults);
-  rt.DeleteAllRows(main, names::kFiltered);
-  rt.SetText(main, names::kKeyword, "");
+  rt.DeleteAllRows(main, main_controls::kResults);
+  rt.DeleteAllRows(main, main_controls::kFiltered);
+  rt.SetText(main, main_controls::kKeyword, "");
   Export(rt, main);
   EXPECT_EQ(dir.Read("资源列表.txt"), Gbk("筛选后：") + "\r\n\r\n");
 }
 
 TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
   Fill({{"A", "u1"}});
-  rt.SetText(main, names::kKeyword, "a\\\\b");
+  rt.SetText(main, main_controls::kKeyword, "a\\\\b");
   Export(rt, main);
   EXPECT_EQ(dir.Read("a\\\\b资源列表.txt"), "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
   EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/a\\b" + Gbk("资源列表.txt"));
@@ -195,7 +194,7 @@ TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
   for (const char* keyword : {"../escape", "sub/x", "/tmp/abs"}) {
     SCOPED_TRACE(keyword);
     const std::size_t shown = rt.ShownFiles().size();
-    rt.SetText(main, names::kKeyword, keyword);
+    rt.SetText(main, main_controls::kKeyword, keyword);
     Export(rt, main);
     EXPECT_EQ(LastMessage().rfind("导出失败！\r\n", 0), 0u) << LastMessage();
     EXPECT_EQ(rt.ShownFiles().size(), shown);
@@ -211,20 +210,20 @@ TEST_F(ResultsTest, TickingOpensTheWindowAndUntickingNever) {
   Text shownText;
   rt.SetModalDriver([&](WindowId dialog) {
     ++opened;
-    shownText = rt.GetText(dialog, custom_form::kSites);
+    shownText = rt.GetText(dialog, custom_controls::kSites);
     EXPECT_EQ(rt.Form(dialog)->title, Gbk("设置-其他网盘"));
-    rt.Click(dialog, custom_form::kCancel);
+    rt.Click(dialog, custom_controls::kCancel);
     EXPECT_FALSE(rt.WindowExists(dialog));
   });
   program.CustomSitesText = "a.com;b.com";
-  rt.Click(main, names::kCustomBox);
+  rt.Click(main, main_controls::kCustomBox);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(shownText, "a.com;b.com");
-  EXPECT_TRUE(rt.IsChecked(main, names::kCustomBox));  // stays ticked after cancel
-  rt.Click(main, names::kCustomBox);                   // unticked
+  EXPECT_TRUE(rt.IsChecked(main, main_controls::kCustomBox));  // stays ticked after cancel
+  rt.Click(main, main_controls::kCustomBox);                   // unticked
   EXPECT_EQ(opened, 1);
-  EXPECT_FALSE(rt.IsChecked(main, names::kCustomBox));
-  rt.Click(main, names::kCustomBox);
+  EXPECT_FALSE(rt.IsChecked(main, main_controls::kCustomBox));
+  rt.Click(main, main_controls::kCustomBox);
   EXPECT_EQ(opened, 2);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "url.txt"));  // cancel saves nothing
 }
@@ -238,12 +237,12 @@ TEST_F(ResultsTest, OkChecksTheTextThenSavesIt) {
   std::vector<bool> stillOpen;
   rt.SetModalDriver([&](WindowId dialog) {
     for (const auto& [text, accepted] : attempts) {
-      rt.Type(dialog, custom_form::kSites, text);
-      rt.Click(dialog, custom_form::kOk);
+      rt.Type(dialog, custom_controls::kSites, text);
+      rt.Click(dialog, custom_controls::kOk);
       stillOpen.push_back(rt.WindowExists(dialog));
     }
   });
-  rt.Click(main, names::kCustomBox);
+  rt.Click(main, main_controls::kCustomBox);
   EXPECT_EQ(stillOpen, (std::vector<bool>{true, true, false}));
   const auto messages = rt.Messages();
   ASSERT_EQ(messages.size(), 2u);
@@ -271,19 +270,19 @@ TEST_F(ResultsTest, AFailedSaveKeepsTheWindowAndTheOldText) {
   program.CustomSitesText = "old.com";
   bool open = false;
   rt.SetModalDriver([&](WindowId dialog) {
-    rt.Type(dialog, custom_form::kSites, "new.com");
-    rt.Click(dialog, custom_form::kOk);
+    rt.Type(dialog, custom_controls::kSites, "new.com");
+    rt.Click(dialog, custom_controls::kOk);
     open = rt.WindowExists(dialog);
   });
-  rt.Click(main, names::kCustomBox);
+  rt.Click(main, main_controls::kCustomBox);
   EXPECT_TRUE(open);
   EXPECT_EQ(program.CustomSitesText, "old.com");
   EXPECT_EQ(LastMessage().rfind("保存失败！\r\n", 0), 0u) << LastMessage();
 }
 
 TEST_F(ResultsTest, HelpHasFourParagraphs) {
-  rt.SetModalDriver([&](WindowId dialog) { rt.Click(dialog, custom_form::kHelp); });
-  rt.Click(main, names::kCustomBox);
+  rt.SetModalDriver([&](WindowId dialog) { rt.Click(dialog, custom_controls::kHelp); });
+  rt.Click(main, main_controls::kCustomBox);
   const auto messages = rt.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, Gbk("帮助"));
@@ -302,13 +301,13 @@ TEST_F(ResultsTest, ASearchRightAfterOkUsesTheNewText) {
   program.EngineHost = engine.Host();
   program.StatusDocumentUrl = "http://" + engine.Host() + "/992.txt";
   rt.SetModalDriver([&](WindowId dialog) {
-    rt.Type(dialog, custom_form::kSites, "Fresh.com");
-    rt.Click(dialog, custom_form::kOk);
+    rt.Type(dialog, custom_controls::kSites, "Fresh.com");
+    rt.Click(dialog, custom_controls::kOk);
   });
-  rt.Click(main, names::kCustomBox);
+  rt.Click(main, main_controls::kCustomBox);
   rt.SetChecked(main, "选择框_百度", false);
-  rt.Type(main, names::kKeyword, "k");
-  rt.Click(main, names::kSearchButton);
+  rt.Type(main, main_controls::kKeyword, "k");
+  rt.Click(main, main_controls::kSearchButton);
   program.SearchThreadTable.JoinAll();
   const auto requests = engine.Requests();
   ASSERT_EQ(requests.size(), 2u);  // the status document and the one page

@@ -22,7 +22,6 @@ namespace {
 using runtime::QtRuntime;
 using runtime::WindowId;
 using testing::PumpUntil;
-namespace names = main_form;
 
 class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
  protected:
@@ -35,9 +34,9 @@ class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(main)));
   }
   QTableView* Results() {
-    return qobject_cast<QTableView*>(rt.ControlWidget(main, names::kResults));
+    return qobject_cast<QTableView*>(rt.ControlWidget(main, main_controls::kResults));
   }
-  bool Done() { return program.SearchThreadTable.Running() == 0; }
+  bool AllWorkersEnded() { return program.SearchThreadTable.Running() == 0; }
 
   std::unique_ptr<tools::DemoEngine> engine;
 };
@@ -45,36 +44,36 @@ class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
 TEST_F(SearchWindowTest, ButtonFillsTheListWhileTheWindowStaysResponsive) {
   Open({.pages = 3, .results = 5, .delayMs = 20});
   rt.SetChecked(main, "选择框_华为", true);
-  QTest::keyClicks(rt.ControlWidget(main, names::kKeyword), QStringLiteral("movie"));
-  QTest::mouseClick(rt.ControlWidget(main, names::kSearchButton), Qt::LeftButton);
+  QTest::keyClicks(rt.ControlWidget(main, main_controls::kKeyword), QStringLiteral("movie"));
+  QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
   // The filter is handed back only when the workers end.
-  EXPECT_FALSE(rt.ControlWidget(main, names::kFilter)->isEnabled());
-  ASSERT_TRUE(PumpUntil([&] { return Done(); }, 20000));
+  EXPECT_FALSE(rt.ControlWidget(main, main_controls::kFilter)->isEnabled());
+  ASSERT_TRUE(PumpUntil([&] { return AllWorkersEnded(); }, 20000));
   QCoreApplication::processEvents();
   const QAbstractItemModel* model = Results()->model();
   ASSERT_EQ(model->rowCount(), 2 * 13);  // 15 serials a site, 7 and 14 rejected
   for (int row = 0; row < model->rowCount(); ++row)
     EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(row + 1));
-  EXPECT_EQ(qobject_cast<QLabel*>(rt.ControlWidget(main, names::kStatusLabel))->text(),
+  EXPECT_EQ(qobject_cast<QLabel*>(rt.ControlWidget(main, main_controls::kStatusLabel))->text(),
             QStringLiteral("资源数：26"));
-  EXPECT_TRUE(rt.ControlWidget(main, names::kFilter)->isEnabled());
-  EXPECT_TRUE(rt.ControlWidget(main, names::kFilterButton)->isVisible());
+  EXPECT_TRUE(rt.ControlWidget(main, main_controls::kFilter)->isEnabled());
+  EXPECT_TRUE(rt.ControlWidget(main, main_controls::kFilterButton)->isVisible());
 }
 
 TEST_F(SearchWindowTest, EnterInTheKeywordBoxSearches) {
   Open({.pages = 1, .results = 2});
-  QWidget* keyword = rt.ControlWidget(main, names::kKeyword);
+  QWidget* keyword = rt.ControlWidget(main, main_controls::kKeyword);
   QTest::keyClicks(keyword, QStringLiteral("k"));
   QTest::keyClick(keyword, Qt::Key_Return);
-  ASSERT_TRUE(PumpUntil([&] { return Done() && Results()->model()->rowCount() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return AllWorkersEnded() && Results()->model()->rowCount() == 2; }));
 }
 
 TEST_F(SearchWindowTest, AFailingStatusDocumentEndsTheProgram) {
   Open({.pages = 1, .results = 1, .status = "0"});
-  QTest::keyClicks(rt.ControlWidget(main, names::kKeyword), QStringLiteral("k"));
+  QTest::keyClicks(rt.ControlWidget(main, main_controls::kKeyword), QStringLiteral("k"));
   QString text, title;
   testing::AnswerNextMessageBox(QMessageBox::Cancel, &text, &title);
-  QTest::mouseClick(rt.ControlWidget(main, names::kSearchButton), Qt::LeftButton);
+  QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
   EXPECT_EQ(text, QStringLiteral("搜索系统出现故障，请联系官方QQ群解决!"));
   EXPECT_EQ(title, QStringLiteral("提示"));
   EXPECT_FALSE(rt.WindowExists(main));  // whichever button: the program ends
@@ -84,8 +83,8 @@ TEST_F(SearchWindowTest, AFailingStatusDocumentEndsTheProgram) {
 TEST_F(SearchWindowTest, ClosingInTheMiddleOfATwentyTwoSiteSearch) {
   Open({.pages = 11, .results = 10, .delayMs = 50});
   for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
-  QTest::keyClicks(rt.ControlWidget(main, names::kKeyword), QStringLiteral("k"));
-  QTest::mouseClick(rt.ControlWidget(main, names::kSearchButton), Qt::LeftButton);
+  QTest::keyClicks(rt.ControlWidget(main, main_controls::kKeyword), QStringLiteral("k"));
+  QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
   ASSERT_TRUE(PumpUntil([&] { return Results()->model()->rowCount() > 30; }));
   const auto start = std::chrono::steady_clock::now();
   rt.WindowWidget(main)->close();

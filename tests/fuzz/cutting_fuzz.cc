@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ReplaceAll(text, left, right);
   RightBytes(text, start);
-  Text lower(text);
-  if (LowerCopy(lower).size() != text.size()) std::abort();
+  if (LowerAscii(text).size() != text.size()) std::abort();
   return 0;
 }

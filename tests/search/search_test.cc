@@ -18,7 +18,6 @@
 namespace fernwick::search {
 namespace {
 
-namespace names = main_controls;
 using runtime::HeadlessRuntime;
 using runtime::WindowId;
 
@@ -38,18 +37,20 @@ class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
   void Tick(std::set<int> sites, bool custom = false) {
     for (const Site& site : SiteCatalogue)
       rt.SetChecked(main, site.checkBox, sites.count(site.index) != 0);
-    rt.SetChecked(main, names::kCustomBox, custom);
+    rt.SetChecked(main, main_controls::kCustomBox, custom);
   }
   // Types the keyword, presses the button and waits for every task.
   void Search(std::string_view keyword) {
-    rt.Type(main, names::kKeyword, Gbk(keyword));
-    rt.Click(main, names::kSearchButton);
+    rt.Type(main, main_controls::kKeyword, Gbk(keyword));
+    rt.Click(main, main_controls::kSearchButton);
     program.SearchThreadTable.JoinAll();
   }
   std::vector<Row> Rows() {
     std::vector<Row> rows;
-    for (int r = 0; r < rt.RowCount(main, names::kResults); ++r) {
-      const auto cell = [&](int c) { return GbkToUtf8(rt.Cell(main, names::kResults, r, c)); };
+    for (int r = 0; r < rt.RowCount(main, main_controls::kResults); ++r) {
+      const auto cell = [&](int c) {
+        return GbkToUtf8(rt.Cell(main, main_controls::kResults, r, c));
+      };
       rows.push_back({cell(0), cell(1), cell(2), cell(3)});
     }
     return rows;
@@ -65,8 +66,9 @@ class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
     std::vector<Text> tasks;
     LaunchContext context;
     context.worker.runtime = &rt;
-    context.worker.mainWindow = main;
-    context.worker.resultSerial = &program.ResultSerial;
+    context.worker.view = app::MainResultView(main);
+    context.worker.ResultSerial = &program.ResultSerial;
+    context.customBox = main_controls::kCustomBox;
     context.siteCheckBoxTable = &program.SiteCheckBoxTable;
     context.customSitesText = &program.CustomSitesText;
     context.statusDocumentUrl = program.StatusDocumentUrl;
@@ -91,7 +93,7 @@ TEST_F(SearchTest, AsksElevenPagesWithTheExactAddresses) {
     EXPECT_EQ(searches[static_cast<std::size_t>(page)],
               query + "&&first=" + std::to_string(10 * page + 1));
   // Serials 1, 2, 11, 12 ... 101, 102; 21, 42 and 91 carry the rejected phrase.
-  EXPECT_EQ(rt.RowCount(main, names::kResults), 19);
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 19);
 }
 
 TEST_F(SearchTest, RowsOfTasksAreNumberedInOneRunAndNeverInterleave) {
@@ -107,7 +109,7 @@ TEST_F(SearchTest, RowsOfTasksAreNumberedInOneRunAndNeverInterleave) {
     if (hostsInOrder.empty() || hostsInOrder.back() != host) hostsInOrder.push_back(host);
   }
   EXPECT_EQ(hostsInOrder.size(), 3u) << "a task's rows are one unbroken run";
-  EXPECT_EQ(GbkToUtf8(rt.GetText(main, names::kStatusLabel)),
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kStatusLabel)),
             "资源数：" + std::to_string(rows.size()));
 }
 
@@ -115,7 +117,7 @@ TEST_F(SearchTest, TasksFollowTheSiteIndexThenTheCustomPieces) {
   Open();
   program.CustomSitesText = "a.com;B.com";
   Tick({12, 3}, true);
-  rt.Type(main, names::kKeyword, "k");
+  rt.Type(main, main_controls::kKeyword, "k");
   EXPECT_EQ(Tasks(), (std::vector<Text>{"3.N.*", "12.N.*", "24.N.*a.com", "25.N.*B.com"}));
   program.CustomSitesText = "a.com;;b.com;";
   Tick({}, true);
@@ -139,8 +141,8 @@ TEST_F(SearchTest, CustomDomainsAreSearchedInLowerCaseAndShowTitles) {
   // Titles for custom sites: "k WORD N".
   for (const Row& row : Rows()) EXPECT_EQ(row.name.rfind("k ", 0), 0u) << row.name;
   // The filter was never disabled by a custom-only launch, and is enabled.
-  EXPECT_FALSE(rt.IsDisabled(main, names::kFilter));
-  EXPECT_TRUE(rt.IsVisible(main, names::kFilterButton));
+  EXPECT_FALSE(rt.IsDisabled(main, main_controls::kFilter));
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kFilterButton));
 }
 
 TEST_F(SearchTest, BlocksAreCutIntoNameAddressAndDownloads) {
@@ -227,14 +229,14 @@ TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {
     state.EngineHost = status.Host();
     state.StatusDocumentUrl = "http://" + status.Host() + "/992.txt";
     const WindowId w = shown.Open();
-    local.Type(w, names::kKeyword, "k");
-    local.Click(w, names::kSearchButton);
+    local.Type(w, main_controls::kKeyword, "k");
+    local.Click(w, main_controls::kSearchButton);
     state.SearchThreadTable.JoinAll();
     EXPECT_EQ(local.ProgramEnded(), !c.goesOn);
     const auto messages = local.Messages();
     if (c.goesOn) {
       EXPECT_TRUE(messages.empty());
-      EXPECT_EQ(local.RowCount(w, names::kResults), 1);
+      EXPECT_EQ(local.RowCount(w, main_controls::kResults), 1);
     } else {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0].text, Gbk("搜索系统出现故障，请联系官方QQ群解决!"));
@@ -249,19 +251,19 @@ TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {
   Tick({1});
   Search("k");
   EXPECT_FALSE(rt.ProgramEnded());
-  EXPECT_EQ(rt.RowCount(main, names::kResults), 1);
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 1);
 }
 
 TEST_F(SearchTest, EmptyKeywordStillAsksTheStatusAndClearsTheList) {
   Open({.pages = 1, .results = 2});
   Tick({1});
   Search("k");
-  ASSERT_EQ(rt.RowCount(main, names::kResults), 2);
+  ASSERT_EQ(rt.RowCount(main, main_controls::kResults), 2);
   const std::size_t before = engine->Requests().size();
   Search("");
   EXPECT_EQ(engine->Requests().size(), before + 1);
   EXPECT_EQ(engine->Requests().back(), "/992.txt");
-  EXPECT_EQ(rt.RowCount(main, names::kResults), 0);
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 0);
   const auto messages = rt.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Gbk("请输入关键字！"));
@@ -275,11 +277,11 @@ TEST_F(SearchTest, EmptyKeywordStillAsksTheStatusAndClearsTheList) {
 TEST_F(SearchTest, OnlyEnterInTheKeywordBoxLaunches) {
   Open({.pages = 1, .results = 1});
   Tick({1});
-  rt.Type(main, names::kKeyword, "k");
-  rt.PressKey(main, names::kKeyword, 'A');
+  rt.Type(main, main_controls::kKeyword, "k");
+  rt.PressKey(main, main_controls::kKeyword, 'A');
   program.SearchThreadTable.JoinAll();
   EXPECT_TRUE(Searches().empty());
-  rt.PressKey(main, names::kKeyword, runtime::kKeyEnter);
+  rt.PressKey(main, main_controls::kKeyword, runtime::kKeyEnter);
   program.SearchThreadTable.JoinAll();
   EXPECT_EQ(Searches().size(), 1u);
 }
@@ -288,16 +290,16 @@ TEST_F(SearchTest, APageWithoutBlocksGivesNoRowsAndTheCount) {
   Open({.pages = 1, .results = 0});
   Tick({1, 2});
   Search("k");
-  EXPECT_EQ(rt.RowCount(main, names::kResults), 0);
-  EXPECT_EQ(rt.GetText(main, names::kStatusLabel), Gbk("资源数：0"));
-  EXPECT_FALSE(rt.IsDisabled(main, names::kFilter));
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 0);
+  EXPECT_EQ(rt.GetText(main, main_controls::kStatusLabel), Gbk("资源数：0"));
+  EXPECT_FALSE(rt.IsDisabled(main, main_controls::kFilter));
 }
 
 TEST_F(SearchTest, ClosingDuringASearchEndsEveryWorkerQuickly) {
   Open({.pages = 11, .results = 10, .delayMs = 200});
   Tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22});
-  rt.Type(main, names::kKeyword, "k");
-  rt.Click(main, names::kSearchButton);
+  rt.Type(main, main_controls::kKeyword, "k");
+  rt.Click(main, main_controls::kSearchButton);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto start = std::chrono::steady_clock::now();
   rt.CloseWindow(main);

@@ -62,18 +62,13 @@ TEST(Blanks, TrimAndRemoveStepOverCharacters) {
             "2");
 }
 
-TEST(LowerCopy, LowersTheVariableAndGivesACopy) {
-  Text domain = "Pan.BAIDU.com";
-  EXPECT_EQ(LowerCopy(domain), "pan.baidu.com");
-  EXPECT_EQ(domain, "pan.baidu.com");
-  Text chinese =
-      "\xB0\x41"
-      "A";  // trail byte "A" stays
-  EXPECT_EQ(LowerCopy(chinese),
+TEST(LowerAscii, LowersOnlyAsciiLettersOutsideTwoByteCharacters) {
+  EXPECT_EQ(LowerAscii("Pan.BAIDU.com"), "pan.baidu.com");
+  EXPECT_EQ(LowerAscii("\xB0\x41"
+                       "A"),  // the trail byte "A" stays
             "\xB0\x41"
             "a");
-  Text empty;
-  EXPECT_EQ(LowerCopy(empty), "");
+  EXPECT_EQ(LowerAscii(""), "");
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ struct Found {
 Found SearchBlocks(std::string_view pattern, std::string_view subjectUtf8,
                    bool caseSensitive = false) {
   RegexMatcher matcher;
-  matcher.Begin();
   matcher.Search(Gbk(pattern), Gbk(subjectUtf8), caseSensitive);
   Found found{matcher.MatchCount(), {}};
   for (int i = 1; i <= found.count; ++i)
@@ -144,7 +143,7 @@ TEST(RegexMatcher, CopySharesTheMatches) {
   RegexMatcher original;
   original.Search(Gbk("(.)影"), Gbk("电影 好影"));
   const RegexMatcher copy(original);
-  original.End();
+  original.Clear();
   EXPECT_EQ(original.MatchCount(), 0);
   EXPECT_EQ(copy.MatchCount(), 2);
   EXPECT_EQ(copy.SubmatchText(2, 1), Gbk("好"));

@@ -1,5 +1,5 @@
-// The names of the main window's controls, shared by its form description and
-// by the search code that reads and writes them.
+// The names of the main window's controls, shared by its form description,
+// its handlers and the view it hands the search.
 #pragma once
 
 namespace fernwick::main_controls {
