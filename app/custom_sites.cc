@@ -1,9 +1,9 @@
 #include "app/custom_sites.h"
 
-#include "app/program_skin.h"
-
 #include "app/main_controls.h"
+#include "app/program_skin.h"
 #include "search/site_catalogue.h"
+#include "search/system_texts.h"
 #include "text/codec.h"
 
 namespace fernwick::app {
@@ -22,40 +22,18 @@ runtime::FormDescription Build() {
   form.title = Gbk("设置-其他网盘");
   form.clientWidth = 381;
   form.clientHeight = 236;
-  form.controls = {
-      {ControlKind::MultiLineEdit, kSites, {6, 34, 368, 168}, {}, true, false, {}, {}},
-      {ControlKind::PushButton,
-       kHelp,
-       {183, 208, 60, 24},
-       Gbk("帮助"),
-       true,
-       false,
-       {},
-       {EventKind::Clicked}},
-      {ControlKind::PushButton,
-       kCancel,
-       {249, 208, 60, 24},
-       Gbk("取消"),
-       true,
-       false,
-       {},
-       {EventKind::Clicked}},
-      {ControlKind::PushButton,
-       kOk,
-       {314, 208, 60, 24},
-       Gbk("确定"),
-       true,
-       false,
-       {},
-       {EventKind::Clicked}},
-  };
+  form.Add(ControlKind::MultiLineEdit, kSites, {6, 34, 368, 168});
+  form.Add(ControlKind::PushButton, kHelp, {183, 208, 60, 24}, "帮助", {EventKind::Clicked});
+  form.Add(ControlKind::PushButton, kCancel, {249, 208, 60, 24}, "取消", {EventKind::Clicked});
+  form.Add(ControlKind::PushButton, kOk, {314, 208, 60, 24}, "确定", {EventKind::Clicked});
   return form;
 }
 
 void Accept(Runtime& rt, Program& program, WindowId dialog) {
   const Text text = rt.GetText(dialog, custom_controls::kSites);
   if (text.empty()) {
-    runtime::SkinMessageBox(rt, dialog, Gbk("请输入内容！"), runtime::kBoxOk, Gbk("提示"));
+    runtime::SkinMessageBox(rt, dialog, Gbk("请输入内容！"), runtime::kBoxOk,
+                            Gbk(search::kNoticeTitle));
     return;
   }
   if (text.back() == ';') {
@@ -65,9 +43,9 @@ void Accept(Runtime& rt, Program& program, WindowId dialog) {
   // The list is kept only once it is on disk, so that a failed save is never
   // taken for a saved one.
   Text reason;
-  if (!rt.WriteFile("url.txt", text, &reason)) {
+  if (!rt.WriteFile(Gbk(kCustomSitesFile), text, &reason)) {
     runtime::SkinMessageBox(rt, dialog, Gbk("保存失败！") + "\r\n" + reason, runtime::kBoxOk,
-                            Gbk("提示"));
+                            Gbk(search::kNoticeTitle));
     return;
   }
   program.CustomSitesText = text;

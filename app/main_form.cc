@@ -40,37 +40,27 @@ FormDescription Build() {
   form.minimizeButton = true;
   form.maximizeButton = false;
 
-  const auto add = [&form](ControlKind kind, std::string_view name, Rect rect,
-                           std::string_view caption,
-                           std::vector<EventKind> events = {}) -> ControlDescription& {
-    ControlDescription& control = form.controls.emplace_back();
-    control.kind = kind;
-    control.name = std::string(name);
-    control.rect = rect;
-    control.caption = Gbk(caption);
-    control.events = std::move(events);
-    return control;
-  };
-
-  add(ControlKind::Label, kKeywordLabel, {58, 38, 80, 24}, "请输入关键词：");
-  add(ControlKind::LineEdit, kKeyword, {147, 38, 303, 24}, "", {EventKind::KeyDown});
-  add(ControlKind::PushButton, kSearchButton, {466, 37, 80, 28}, "给我搜", {EventKind::Clicked});
-  add(ControlKind::PushButton, kAboutButton, {555, 37, 80, 28}, "关于作者", {EventKind::Clicked});
+  form.Add(ControlKind::Label, kKeywordLabel, {58, 38, 80, 24}, "请输入关键词：");
+  form.Add(ControlKind::LineEdit, kKeyword, {147, 38, 303, 24}, "", {EventKind::KeyDown});
+  form.Add(ControlKind::PushButton, kSearchButton, {466, 37, 80, 28}, "给我搜",
+           {EventKind::Clicked});
+  form.Add(ControlKind::PushButton, kAboutButton, {555, 37, 80, 28}, "关于作者",
+           {EventKind::Clicked});
   for (const search::Site& site : search::SiteCatalogue) {
     const SiteBoxPlace place = kSiteBoxPlaces[site.index - 1];
-    add(ControlKind::CheckBox, site.checkBox, {place.left, place.top, 100, 16}, site.caption)
+    form.Add(ControlKind::CheckBox, site.checkBox, {place.left, place.top, 100, 16}, site.caption)
         .checked = site.index == 1;
   }
-  add(ControlKind::CheckBox, kCustomBox, {477, 191, 100, 24}, "自定义", {EventKind::Clicked});
-  add(ControlKind::Label, kStatusLabel, {0, 223, 696, 24}, "");
-  add(ControlKind::Label, kFilterLabel, {480, 232, 48, 16}, "结果搜索");
-  add(ControlKind::LineEdit, kFilter, {531, 232, 128, 16}, "", {EventKind::TextChanged});
-  add(ControlKind::PictureButton, kFilterButton, {659, 232, 20, 16}, "", {EventKind::Clicked});
-  add(ControlKind::ReportList, kResults, {8, 255, 673, 282}, "",
-      {EventKind::ListRightClick, EventKind::LeftDoubleClick})
+  form.Add(ControlKind::CheckBox, kCustomBox, {477, 191, 100, 24}, "自定义", {EventKind::Clicked});
+  form.Add(ControlKind::Label, kStatusLabel, {0, 223, 696, 24}, "");
+  form.Add(ControlKind::Label, kFilterLabel, {480, 232, 48, 16}, "结果搜索");
+  form.Add(ControlKind::LineEdit, kFilter, {531, 232, 128, 16}, "", {EventKind::TextChanged});
+  form.Add(ControlKind::PictureButton, kFilterButton, {659, 232, 20, 16}, "", {EventKind::Clicked});
+  form.Add(ControlKind::ReportList, kResults, {8, 255, 673, 282}, "",
+           {EventKind::ListRightClick, EventKind::LeftDoubleClick})
       .columns = ResultColumns();
-  ControlDescription& filtered =
-      add(ControlKind::ReportList, kFiltered, {8, 255, 673, 282}, "", {EventKind::ListRightClick});
+  ControlDescription& filtered = form.Add(ControlKind::ReportList, kFiltered, {8, 255, 673, 282},
+                                          "", {EventKind::ListRightClick});
   filtered.columns = ResultColumns();
   filtered.visible = false;
 

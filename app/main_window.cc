@@ -63,7 +63,8 @@ void MainWindow::Created(WindowId window) {
   ApplyProgramSkin(m_skin, window);
   m_program.ResultListLock = std::make_unique<std::mutex>();
   // "url.txt" beside the program, whatever the working directory.
-  m_program.CustomSitesText = BytesToText(m_runtime.ReadFile(Gbk("url.txt")).value_or(Bytes()));
+  m_program.CustomSitesText =
+      BytesToText(m_runtime.ReadFile(Gbk(kCustomSitesFile)).value_or(Bytes()));
   for (const search::Site& site : search::SiteCatalogue)
     m_program.SiteCheckBoxTable[site.index - 1] = ControlRef{window, std::string(site.checkBox)};
 }

@@ -17,6 +17,9 @@ namespace fernwick::app {
 
 using runtime::ControlRef;
 
+// The custom domains' file beside the program.
+inline constexpr char kCustomSitesFile[] = "url.txt";
+
 struct Program {
   // The custom domains separated by ";", as loaded from "url.txt".
   Text CustomSitesText;

@@ -1,6 +1,7 @@
 #include "app/results.h"
 
 #include "app/main_controls.h"
+#include "search/system_texts.h"
 #include "text/codec.h"
 
 namespace fernwick::app {
@@ -20,7 +21,7 @@ Text SelectedCell(Runtime& rt, WindowId main, int column) {
 
 void Copy(Runtime& rt, WindowId main, int column) {
   rt.SetClipboardText(SelectedCell(rt, main, column));
-  runtime::SkinMessageBox(rt, main, Gbk("复制成功！"), runtime::kBoxOk, Gbk("提示"));
+  runtime::SkinMessageBox(rt, main, Gbk("复制成功！"), runtime::kBoxOk, Gbk(search::kNoticeTitle));
 }
 
 bool IsWebAddress(const Text& text) {
@@ -75,7 +76,7 @@ void FilterTextChanged(Runtime& rt, WindowId main) {
   rt.SetVisible(main, main_controls::kFiltered, false);
   rt.SetVisible(main, main_controls::kResults, true);
   rt.SetText(main, main_controls::kStatusLabel,
-             Gbk("资源数：") + DecimalText(rt.RowCount(main, main_controls::kResults)));
+             Gbk(search::kCountPrefix) + DecimalText(rt.RowCount(main, main_controls::kResults)));
 }
 
 Bytes ExportText(Runtime& rt, WindowId main) {
@@ -91,17 +92,21 @@ Bytes ExportText(Runtime& rt, WindowId main) {
          rows(main_controls::kFiltered);
 }
 
-void Export(Runtime& rt, WindowId main) {
+bool Export(Runtime& rt, WindowId main) {
   const Bytes text = ExportText(rt, main);
   Text reason;
   if (!rt.WriteFile(ExportPath(rt, main), text, &reason)) {
     // Saying "done" for a file that was not written would lose the list.
     runtime::SkinMessageBox(rt, main, Gbk("导出失败！") + "\r\n" + reason, runtime::kBoxOk,
-                            Gbk("提示"));
-    return;
+                            Gbk(search::kNoticeTitle));
+    return false;
   }
-  runtime::SkinMessageBox(rt, main, Gbk("导出成功！"), runtime::kBoxOk, Gbk("提示"));
+  runtime::SkinMessageBox(rt, main, Gbk("导出成功！"), runtime::kBoxOk, Gbk(search::kNoticeTitle));
+  // The file manager is handed the path with each doubled backslash made
+  // single, as the program always did; a keyword can hold backslashes on
+  // Linux, and then the path shown differs from the file written.
   rt.ShowInFileManager(ReplaceAll(ExportPath(rt, main), "\\\\", "\\"));
+  return true;
 }
 
 }  // namespace fernwick::app

@@ -37,6 +37,7 @@ Text ExportPath(runtime::Runtime& rt, runtime::WindowId main);
 
 // Writes the export file beside the program, named after the keyword box,
 // says how it went, and shows the file in the file manager when written.
-void Export(runtime::Runtime& rt, runtime::WindowId main);
+// True when the file was written.
+bool Export(runtime::Runtime& rt, runtime::WindowId main);
 
 }  // namespace fernwick::app

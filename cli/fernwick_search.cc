@@ -138,12 +138,8 @@ int main(int argc, char** argv) {
     rt.Click(main, main_controls::kFilterButton);
   }
   if (options->exportLists) {
-    const Text path = app::ExportPath(rt, main);
-    rt.RightClick(main, main_controls::kResults);
-    rt.ChooseMenuItem(main_controls::kExportItem);
-    const std::vector<runtime::ShownMessage> said = rt.Messages();
-    if (!said.empty() && said.back().text == Gbk("导出成功！"))
-      std::fprintf(stderr, "%s\n", GbkToUtf8(path).c_str());
+    if (app::Export(rt, main))
+      std::fprintf(stderr, "%s\n", GbkToUtf8(app::ExportPath(rt, main)).c_str());
   }
 
   const char* list = rt.IsVisible(main, main_controls::kFiltered) ? main_controls::kFiltered

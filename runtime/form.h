@@ -81,6 +81,11 @@ struct FormDescription {
 
   const ControlDescription* Control(std::string_view controlName) const;
   const MenuDescription* Menu(std::string_view menuName) const;
+
+  // Adds a visible, unchecked control; the caption is given in UTF-8 and
+  // stored as GBK. The caller may change the rest through the result.
+  ControlDescription& Add(ControlKind kind, std::string_view controlName, Rect rect,
+                          std::string_view captionUtf8 = {}, std::vector<EventKind> events = {});
 };
 
 }  // namespace fernwick::runtime

@@ -47,6 +47,18 @@ const MenuDescription* FormDescription::Menu(std::string_view menuName) const {
   return nullptr;
 }
 
+ControlDescription& FormDescription::Add(ControlKind kind, std::string_view controlName, Rect rect,
+                                         std::string_view captionUtf8,
+                                         std::vector<EventKind> events) {
+  ControlDescription& control = controls.emplace_back();
+  control.kind = kind;
+  control.name = std::string(controlName);
+  control.rect = rect;
+  control.caption = Gbk(captionUtf8);
+  control.events = std::move(events);
+  return control;
+}
+
 Runtime::Runtime(std::string programDirectory)
     : m_nativeProgramDirectory(WithoutTrailingSlash(std::move(programDirectory))) {
   m_programDirectory = Utf8ToGbk(m_nativeProgramDirectory);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "net/web_request.h"
+#include "search/system_texts.h"
 #include "text/codec.h"
 #include "text/regex_matcher.h"
 
@@ -28,10 +29,10 @@ struct SystemTexts {
   Text portalPhrases[3] = {Gbk("pc6官方下载为您提供"), Gbk("pc6苹果网下载收集的"),
                            Gbk("pc6主题下载站提供")};
   Text nextPage = Gbk("<div class=\"sw_next\">下一页</div>");
-  Text countPrefix = Gbk("资源数：");
+  Text countPrefix = Gbk(kCountPrefix);
   Text emptyKeyword = Gbk("请输入关键字！");
   Text statusFailure = Gbk("搜索系统出现故障，请联系官方QQ群解决!");
-  Text notice = Gbk("提示");
+  Text notice = Gbk(kNoticeTitle);
 };
 
 const SystemTexts& Texts() {

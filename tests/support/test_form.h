@@ -14,43 +14,17 @@ inline runtime::FormDescription TestForm() {
   form.title = Gbk("测试");
   form.clientWidth = 300;
   form.clientHeight = 200;
-  form.controls = {
-      {ControlKind::Label, "标签", {5, 5, 80, 20}, Gbk("标签文字"), true, false, {}, {}},
-      {ControlKind::LineEdit,
-       "编辑框",
-       {5, 30, 120, 20},
-       {},
-       true,
-       false,
-       {},
-       {EventKind::TextChanged, EventKind::KeyDown}},
-      {ControlKind::MultiLineEdit, "多行", {130, 30, 160, 60}, {}, true, false, {}, {}},
-      {ControlKind::CheckBox,
-       "选择框",
-       {5, 55, 100, 16},
-       Gbk("勾选"),
-       true,
-       true,
-       {},
-       {EventKind::Clicked}},
-      {ControlKind::PushButton,
-       "按钮",
-       {5, 75, 60, 24},
-       Gbk("按下"),
-       true,
-       false,
-       {},
-       {EventKind::Clicked}},
-      {ControlKind::ReportList,
-       "列表",
-       {5, 100, 290, 95},
-       {},
-       true,
-       false,
-       {{Gbk("甲"), 50}, {Gbk("乙"), 120}},
-       {EventKind::ListRightClick, EventKind::LeftDoubleClick}},
-      {ControlKind::Label, "隐藏", {100, 5, 50, 20}, {}, false, false, {}, {}},
-  };
+  form.Add(ControlKind::Label, "标签", {5, 5, 80, 20}, "标签文字");
+  form.Add(ControlKind::LineEdit, "编辑框", {5, 30, 120, 20}, {},
+           {EventKind::TextChanged, EventKind::KeyDown});
+  form.Add(ControlKind::MultiLineEdit, "多行", {130, 30, 160, 60});
+  form.Add(ControlKind::CheckBox, "选择框", {5, 55, 100, 16}, "勾选", {EventKind::Clicked})
+      .checked = true;
+  form.Add(ControlKind::PushButton, "按钮", {5, 75, 60, 24}, "按下", {EventKind::Clicked});
+  form.Add(ControlKind::ReportList, "列表", {5, 100, 290, 95}, {},
+           {EventKind::ListRightClick, EventKind::LeftDoubleClick})
+      .columns = {{Gbk("甲"), 50}, {Gbk("乙"), 120}};
+  form.Add(ControlKind::Label, "隐藏", {100, 5, 50, 20}).visible = false;
   form.menus = {{"菜单", false, {{"一", Gbk("第一项")}, {"二", Gbk("第二项")}}}};
   return form;
 }
