@@ -17,6 +17,7 @@
 #include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "search/site_catalogue.h"
+#include "skin/engine.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
 
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   InitNetwork();
   QApplication application(argc, argv);
-  runtime::SetUpApplication(application);
   runtime::QtRuntime rt("/nonexistent");
+  skin::Engine skin(rt);  // the window as the desktop program shows it
+  skin.StartSkinEngine();
   app::Program program;
-  skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   tools::DemoEngine engine({.pages = 11, .results = 10});
   if (!engine.Start()) return 1;

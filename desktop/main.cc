@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   using namespace fernwick;
   InitNetwork();  // before any thread starts
   QApplication application(argc, argv);
-  runtime::SetUpApplication(application);
   runtime::QtRuntime runtime;
   skin::Engine skin(runtime);
   skin.StartSkinEngine();

@@ -1,14 +1,38 @@
 #include "skin/engine.h"
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+
+#include "runtime/qt/picture_button.h"
+#include "skin/application.h"
+#include "skin/controls/picture_button.h"
+#include "skin/controls/report_list.h"
 
 namespace fernwick::skin {
 
 Engine::Engine(runtime::QtRuntime& runtime) : m_runtime(runtime) {}
 
-void Engine::StartSkinEngine() {}
+Engine::~Engine() {
+  // The runtime may outlive the engine: it must not call into it any more.
+  if (m_started) m_runtime.SetBeforeShowHook(nullptr);
+}
+
+void Engine::StartSkinEngine() {
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    SetUpApplication(*application);
+  m_runtime.SetBeforeShowHook([this](QWidget* window) { BeforeShow(*window); });
+  m_started = true;
+}
+
+void Engine::BeforeShow(QWidget& window) {
+  for (QTableView* list : window.findChildren<QTableView*>()) controls::SkinReportList(*list);
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+    if (dynamic_cast<runtime::PictureButton*>(button) != nullptr)
+      new controls::PictureButtonSkin(*button);  // owned by the button
+}
 
 void Engine::SetSkinTheme(const Text& /*skinFile*/, std::string_view picture,
                           std::optional<skin_api::ColorRef> pictureColour,
@@ -33,7 +57,7 @@ void Engine::SkinWindow(runtime::WindowId window, const skin_api::SkinWindowOpti
   QWidget* widget = m_runtime.WindowWidget(window);
   if (widget == nullptr) return;
   m_windows.push_back({window, options, skin_api::ClosingEffect::None});
-  QObject::connect(widget, &QObject::destroyed, widget, [this, window] { Forget(window); });
+  QObject::connect(widget, &QObject::destroyed, &m_context, [this, window] { Forget(window); });
 }
 
 int Engine::SetClosingEffect(runtime::WindowId window, skin_api::ClosingEffect effect) {

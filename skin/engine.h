@@ -1,6 +1,10 @@
 // The skin engine of the desktop program: engine state and the table of
-// skinned windows. Windows are reached through the Qt runtime's accessor.
+// skinned windows. Windows are reached through the Qt runtime's accessor;
+// once started, the engine gives every window and message box of the runtime
+// its look before it is first shown.
 #pragma once
+
+#include <QtCore/QObject>
 
 #include <vector>
 
@@ -32,7 +36,12 @@ struct SkinnedWindow {
 class Engine final : public skin_api::SkinEngine {
  public:
   explicit Engine(runtime::QtRuntime& runtime);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
+  // Sets up the application's style and font and starts catching the
+  // runtime's windows before they are shown. User-interface thread.
   void StartSkinEngine() override;
   void SetSkinTheme(const Text& skinFile, std::string_view picture,
                     std::optional<skin_api::ColorRef> pictureColour,
@@ -47,10 +56,14 @@ class Engine final : public skin_api::SkinEngine {
   const EngineState& State() const { return m_state; }
 
  private:
+  // Gives a window or message box that is about to be shown its controls' look.
+  void BeforeShow(QWidget& window);
   // Forgets a window that the runtime has destroyed; later records move up.
   void Forget(runtime::WindowId window);
 
   runtime::QtRuntime& m_runtime;
+  QObject m_context;                     // the engine's connections end with it
+  bool m_started = false;                // user-interface thread only
   EngineState m_state;                   // user-interface thread only
   std::vector<SkinnedWindow> m_windows;  // user-interface thread only; entry k - 1 is record k
 };

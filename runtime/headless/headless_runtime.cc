@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "runtime/report_rows.h"
 #include "text/codec.h"
 
 namespace fernwick::runtime {
@@ -14,7 +15,7 @@ struct HeadlessRuntime::Control {
   bool disabled = false;
   bool checked = false;
   int selection = -1;
-  std::vector<std::vector<Text>> rows;
+  ReportRows rows;  // report lists only
 };
 
 struct HeadlessRuntime::Window {
@@ -78,6 +79,7 @@ WindowId HeadlessRuntime::CreateForm(const FormDescription& form, EventHandler h
       control.text = description.caption;
       control.visible = description.visible;
       control.checked = description.checked;
+      control.rows = ReportRows(description.columns.size());
       window->controls.emplace(description.name, std::move(control));
     }
     m_windows.emplace(id, std::move(window));
@@ -169,7 +171,7 @@ int HeadlessRuntime::Selection(WindowId window, std::string_view list) {
 void HeadlessRuntime::SetSelection(WindowId window, std::string_view list, int row) {
   std::lock_guard lock(m_mutex);
   if (Control* c = Find(window, list))
-    c->selection = (row >= 0 && row < static_cast<int>(c->rows.size())) ? row : -1;
+    c->selection = (row >= 0 && row < c->rows.Count()) ? row : -1;
 }
 
 int HeadlessRuntime::AppendRow(WindowId window, std::string_view list,
@@ -177,41 +179,31 @@ int HeadlessRuntime::AppendRow(WindowId window, std::string_view list,
   std::lock_guard lock(m_mutex);
   Control* c = Find(window, list);
   if (c == nullptr || c->description->kind != ControlKind::ReportList) return -1;
-  std::vector<Text> row(c->description->columns.size());
-  for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i] = BytesToText(cells[i]);
-  c->rows.push_back(std::move(row));
-  return static_cast<int>(c->rows.size()) - 1;
+  return c->rows.Append(cells);
 }
 
 void HeadlessRuntime::SetCell(WindowId window, std::string_view list, int row, int column,
                               const Text& text) {
   std::lock_guard lock(m_mutex);
-  Control* c = Find(window, list);
-  if (c == nullptr || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
-      column >= static_cast<int>(c->rows[row].size()))
-    return;
-  c->rows[row][column] = BytesToText(text);
+  if (Control* c = Find(window, list)) c->rows.Set(row, column, text);
 }
 
 Text HeadlessRuntime::Cell(WindowId window, std::string_view list, int row, int column) {
   std::lock_guard lock(m_mutex);
   Control* c = Find(window, list);
-  if (c == nullptr || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
-      column >= static_cast<int>(c->rows[row].size()))
-    return {};
-  return c->rows[row][column];
+  return c ? c->rows.Get(row, column) : Text();
 }
 
 int HeadlessRuntime::RowCount(WindowId window, std::string_view list) {
   std::lock_guard lock(m_mutex);
   Control* c = Find(window, list);
-  return c ? static_cast<int>(c->rows.size()) : 0;
+  return c ? c->rows.Count() : 0;
 }
 
 void HeadlessRuntime::DeleteAllRows(WindowId window, std::string_view list) {
   std::lock_guard lock(m_mutex);
   if (Control* c = Find(window, list)) {
-    c->rows.clear();
+    c->rows.Clear();
     c->selection = -1;
   }
 }

@@ -1,16 +1,18 @@
 // The runtime over Qt Widgets. Create it on the user-interface thread after
-// the QApplication; every operation may be called from any thread.
+// the QApplication; every operation may be called from any thread. It gives
+// its widgets a plain look; the skin reaches them through WindowWidget,
+// ControlWidget and the before-show hook.
 #pragma once
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "runtime/runtime.h"
 
-class QApplication;
 class QObject;
 class QWidget;
 
@@ -19,10 +21,6 @@ namespace fernwick::runtime {
 // The program's GBK text at the Qt boundary.
 QString ToQString(std::string_view gbk);
 Text ToText(const QString& text);
-
-// Fusion style and a Chinese font, so that the look does not depend on the
-// desktop's theme.
-void SetUpApplication(QApplication& application);
 
 class FormWindow;
 
@@ -75,6 +73,13 @@ class QtRuntime final : public Runtime {
   QWidget* WindowWidget(WindowId window) const;
   QWidget* ControlWidget(WindowId window, std::string_view control) const;
 
+  // Called on the user-interface thread with every form window and message
+  // box this runtime builds, once its widgets exist and before it is first
+  // shown; a form window is passed before its Created event, when
+  // WindowWidget and ControlWidget already reach it. The skin gives windows
+  // their look here. An empty function removes the hook.
+  void SetBeforeShowHook(std::function<void(QWidget* window)> hook);
+
  private:
   friend class FormWindow;
 
@@ -84,12 +89,15 @@ class QtRuntime final : public Runtime {
   bool OnGuiThread() const;
   FormWindow* Find(WindowId window) const;
   FormWindow* Build(const FormDescription& form, EventHandler handler, QWidget* owner);
+  // Hands a window that is about to be shown for the first time to the hook.
+  void BeforeShow(QWidget& window);
   // Called by a window that is closing: raises WillBeDestroyed and forgets it.
   void WindowClosing(WindowId window);
 
   std::unique_ptr<QObject> m_context;                  // lives on the user-interface thread
   std::map<WindowId, QPointer<FormWindow>> m_windows;  // user-interface thread only
   WindowId m_nextWindow = 1;                           // user-interface thread only
+  std::function<void(QWidget*)> m_beforeShow;          // user-interface thread only
 };
 
 }  // namespace fernwick::runtime

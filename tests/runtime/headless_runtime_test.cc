@@ -62,23 +62,30 @@ TEST(HeadlessRuntime, UserActionsRaiseOnlyTheEventsTheFormHandles) {
   EXPECT_FALSE(rt.ChooseMenuItem("一"));  // the menu closed with the choice
 }
 
-TEST(HeadlessRuntime, MessageBoxesPrintTitleAndTextAndAnswer) {
+TEST(HeadlessRuntime, MessageBoxesAnswerAsTheUserPressed) {
+  HeadlessRuntime rt("/nonexistent");
+  ::testing::internal::CaptureStderr();  // each box prints a line
+  testing::CheckMessageBoxAnswers(rt, 1, [&](int answer) { rt.SetMessageBoxAnswer(answer); });
+  ::testing::internal::GetCapturedStderr();
+}
+
+TEST(HeadlessRuntime, MessageBoxesPrintTitleAndTextAndKeepTheBox) {
   HeadlessRuntime rt("/nonexistent");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(SkinMessageBox(rt, 1, Gbk("复制成功！"), kBoxOk, Gbk("提示")), 0);
-  rt.SetMessageBoxAnswer(kAnswerCancel);
-  EXPECT_EQ(SkinMessageBox(rt, 1, Gbk("继续？"), kBoxOkCancel, Gbk("提示")), 1);
-  rt.SetMessageBoxAnswer(kAnswerFailed);
+  rt.SetMessageBoxAnswer(kAnswerFailed);  // as when no box can be shown
   EXPECT_EQ(SkinMessageBox(rt, 1, "x", kBoxOk, "t"), -1);
   rt.SetMessageBoxAnswer(kAnswerOk);
   SystemMessageBox(rt, Gbk("请不用分号结尾！"));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "提示: 复制成功！\n提示: 继续？\nt: x\n信息：: 请不用分号结尾！\n");
+            "提示: 复制成功！\nt: x\n信息：: 请不用分号结尾！\n");
   const std::vector<ShownMessage> shown = rt.Messages();
-  ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[3].look, MessageBoxLook::System);
-  EXPECT_EQ(shown[3].owner, 0);
-  EXPECT_EQ(shown[3].title, Gbk("信息："));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].look, MessageBoxLook::Skinned);
+  EXPECT_EQ(shown[0].owner, 1);
+  EXPECT_EQ(shown[2].look, MessageBoxLook::System);
+  EXPECT_EQ(shown[2].owner, 0);
+  EXPECT_EQ(shown[2].title, Gbk("信息："));
 }
 
 TEST(HeadlessRuntime, ModalWindowReturnsWhenClosed) {

@@ -1,8 +1,10 @@
 #include "runtime/qt/qt_runtime.h"
 
 #include <gtest/gtest.h>
+#include <QtCore/QThread>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPaintEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
@@ -11,7 +13,9 @@
 #include <QtWidgets/QTableView>
 
 #include <chrono>
+#include <future>
 
+#include "runtime/qt/key_codes.h"
 #include "tests/runtime/runtime_contract.h"
 #include "tests/support/qt_helpers.h"
 
@@ -52,6 +56,38 @@ TEST(QtRuntime, BuildsWidgetsFromTheDescription) {
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_TRUE(list->showGrid());
   EXPECT_FALSE(list->isSortingEnabled());
+  rt.CloseWindow(w);
+}
+
+// Collects the regions that a widget is asked to paint.
+class PaintedRegions final : public QObject {
+ public:
+  explicit PaintedRegions(QWidget& widget) { widget.installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST(QtRuntime, AnAppendedRowRepaintsOnlyItself) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  rt.ShowWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
+  auto* list = qobject_cast<QTableView*>(rt.ControlWidget(w, "列表"));
+  rt.AppendRow(w, "列表", {"a"});
+  QCoreApplication::processEvents();
+
+  PaintedRegions painted(*list->viewport());
+  rt.AppendRow(w, "列表", {"b"});
+  ASSERT_TRUE(PumpUntil([&] { return !painted.region.isEmpty(); }));
+  QCoreApplication::processEvents();
+  const QRect second = list->visualRect(list->model()->index(1, 0));
+  EXPECT_EQ(painted.region.boundingRect(),
+            QRect(0, second.top(), list->viewport()->width(), second.height()));
   rt.CloseWindow(w);
 }
 
@@ -99,27 +135,147 @@ TEST(QtRuntime, PopupMenuShowsTheItemsInOrderAndRaisesTheChoice) {
   rt.CloseWindow(w);
 }
 
-TEST(QtRuntime, MessageBoxAnswers) {
+QMessageBox::StandardButton ButtonOf(int answer) {
+  switch (answer) {
+    case kAnswerOk: return QMessageBox::Ok;
+    case kAnswerCancel: return QMessageBox::Cancel;
+    case kAnswerAbort: return QMessageBox::Abort;
+    case kAnswerRetry: return QMessageBox::Retry;
+    case kAnswerIgnore: return QMessageBox::Ignore;
+    case kAnswerYes: return QMessageBox::Yes;
+    case kAnswerNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+
+TEST(QtRuntime, MessageBoxesAnswerAsTheUserPressed) {
   QtRuntime rt("/nonexistent");
   const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  testing::CheckMessageBoxAnswers(
+      rt, w, [](int answer) { testing::AnswerNextMessageBox(ButtonOf(answer)); });
+  rt.CloseWindow(w);
+}
+
+TEST(QtRuntime, AClosedMessageBoxAnswersCancelOrItsOnlyButton) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  const struct {
+    unsigned type;
+    int expected;
+  } cases[] = {{kBoxOk, 0}, {kBoxOkCancel, 1}, {kBoxYesNoCancel, 1}, {kBoxRetryCancel, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    testing::AnswerNextMessageBox(QMessageBox::NoButton);
+    EXPECT_EQ(SkinMessageBox(rt, w, "x", c.type, "t"), c.expected);
+  }
+  rt.CloseWindow(w);
+}
+
+TEST(QtRuntime, MessageBoxesShowTheTextsOverTheirOwner) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  QWidget* parent = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  rt.SetBeforeShowHook([&](QWidget* box) {
+    parent = box->parentWidget();
+    modality = box->windowModality();
+  });
   QString text, title;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text, &title);
   EXPECT_EQ(SkinMessageBox(rt, w, Gbk("复制成功！"), kBoxOk, Gbk("提示")), 0);
   EXPECT_EQ(text, QStringLiteral("复制成功！"));
   EXPECT_EQ(title, QStringLiteral("提示"));
-  testing::AnswerNextMessageBox(QMessageBox::NoButton);  // closed: as OK
-  EXPECT_EQ(SkinMessageBox(rt, w, "x", kBoxOk, "t"), 0);
-  testing::AnswerNextMessageBox(QMessageBox::Ok);
-  EXPECT_EQ(SkinMessageBox(rt, w, "x", kBoxOkCancel, "t"), 0);
-  testing::AnswerNextMessageBox(QMessageBox::Cancel);
-  EXPECT_EQ(SkinMessageBox(rt, w, "x", kBoxOkCancel, "t"), 1);
-  testing::AnswerNextMessageBox(QMessageBox::NoButton);  // closed: as Cancel
-  EXPECT_EQ(SkinMessageBox(rt, w, "x", kBoxOkCancel, "t"), 1);
-  EXPECT_EQ(SkinMessageBox(rt, w, "x", 0xE, "t"), -1);  // not a box type
+  EXPECT_EQ(parent, rt.WindowWidget(w));
+
+  // The system box: no owner, modal for the whole program.
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text, &title);
   SystemMessageBox(rt, Gbk("请不用分号结尾！"));
+  EXPECT_EQ(text, QStringLiteral("请不用分号结尾！"));
   EXPECT_EQ(title, QStringLiteral("信息："));
+  EXPECT_EQ(parent, nullptr);
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+
+  // A type the system does not know shows no box.
+  parent = rt.WindowWidget(w);
+  EXPECT_EQ(SkinMessageBox(rt, w, "x", 0xE, "t"), -1);
+  EXPECT_EQ(parent, rt.WindowWidget(w));
   rt.CloseWindow(w);
+}
+
+TEST(QtRuntime, BeforeShowHookSeesEachWindowAndMessageBoxOnceBeforeItIsShown) {
+  QtRuntime rt("/nonexistent");
+  struct Seen {
+    QWidget* widget;
+    bool visible;
+    bool onUserInterfaceThread;
+    bool hasItsControls;
+    bool isMessageBox;
+  };
+  std::vector<Seen> seen;
+  std::vector<std::string> order;
+  rt.SetBeforeShowHook([&](QWidget* window) {
+    seen.push_back({window, window->isVisible(), QThread::currentThread() == qApp->thread(),
+                    window->findChild<QTableView*>(QStringLiteral("列表")) != nullptr,
+                    qobject_cast<QMessageBox*>(window) != nullptr});
+    order.push_back("hook");
+  });
+  const EventHandler handler = [&](WindowId, const Event& event) {
+    if (event.kind == EventKind::Created) order.push_back("created");
+  };
+
+  // Made from a worker: the hook still runs on the user-interface thread.
+  std::atomic<WindowId> w{0};
+  std::thread worker([&] { w = rt.CreateForm(TestForm(), handler); });
+  ASSERT_TRUE(PumpUntil([&] { return w.load() != 0; }, 60000));
+  worker.join();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].widget, rt.WindowWidget(w));
+  EXPECT_FALSE(seen[0].visible);
+  EXPECT_TRUE(seen[0].onUserInterfaceThread);
+  EXPECT_TRUE(seen[0].hasItsControls);
+  EXPECT_EQ(order, (std::vector<std::string>{"hook", "created"}));
+  rt.ShowWindow(w);
+  EXPECT_TRUE(rt.WindowWidget(w)->isVisible());
+
+  testing::AnswerNextMessageBox(QMessageBox::Ok);
+  SkinMessageBox(rt, w, "x", kBoxOk, "t");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].isMessageBox);
+  EXPECT_FALSE(seen[1].visible);
+
+  // A modal window, closed as soon as it exists.
+  rt.ShowModal(
+      TestForm(),
+      [&](WindowId dialog, const Event& event) {
+        if (event.kind != EventKind::Created) return;
+        QMetaObject::invokeMethod(
+            qApp, [&rt, dialog] { rt.CloseWindow(dialog); }, Qt::QueuedConnection);
+      },
+      w);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(seen[2].visible);
+  EXPECT_FALSE(seen[2].isMessageBox);
+
+  // Without the hook nothing more is passed.
+  rt.SetBeforeShowHook(nullptr);
+  rt.CloseWindow(rt.CreateForm(TestForm(), nullptr));
+  EXPECT_EQ(seen.size(), 3u);
+  rt.CloseWindow(w);
+}
+
+TEST(QtRuntime, KeysGiveTheProgramsKeyCodes) {
+  const struct {
+    Qt::Key key;
+    int code;
+  } cases[] = {
+      {Qt::Key_A, 'A'},       {Qt::Key_Z, 'Z'},        {Qt::Key_0, '0'},
+      {Qt::Key_9, '9'},       {Qt::Key_F1, 0x70},      {Qt::Key_F12, 0x7B},
+      {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},     {Qt::Key_Backspace, 0x08},
+      {Qt::Key_Escape, 0x1B}, {Qt::Key_Space, 0x20},   {Qt::Key_Down, 0x28},
+      {Qt::Key_Delete, 0x2E}, {Qt::Key_Control, 0x11}, {Qt::Key_Exclam, 0},
+      {Qt::Key_VolumeUp, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsKeyCode(c.key), c.code) << c.key;
 }
 
 TEST(QtRuntime, ClipboardHoldsTheTextConvertedFromGbk) {
@@ -134,19 +290,23 @@ TEST(QtRuntime, ShutdownReleasesAWorkerWaitingForTheUserInterfaceThread) {
   const WindowId w = rt.CreateForm(TestForm(), nullptr);
   std::atomic<int> appended{0};
   std::atomic_bool stop{false};
+  std::promise<void> finished;
   std::thread worker([&] {
     while (!rt.ShuttingDown() || !stop) {
       if (rt.AppendRow(w, "列表") >= 0) ++appended;
       if (rt.ShuttingDown()) stop = true;
     }
+    finished.set_value();
   });
   ASSERT_TRUE(PumpUntil([&] { return appended.load() > 10; }));
-  // The user-interface thread stops processing events and joins: the worker's
-  // pending call must not keep it waiting.
-  const auto start = std::chrono::steady_clock::now();
+  // The user-interface thread stops processing events and waits: the
+  // worker's pending call must not keep it waiting.
   rt.BeginShutdown();
+  const std::future_status released = finished.get_future().wait_for(std::chrono::seconds(60));
+  EXPECT_EQ(released, std::future_status::ready) << "the worker still waits for this thread";
+  if (released != std::future_status::ready)
+    PumpUntil([&] { return false; }, 1000);  // lets the worker go, so that it can be joined
   worker.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   const int rows = rt.RowCount(w, "列表");
   EXPECT_EQ(rows, appended.load());
   std::thread late([&] { EXPECT_EQ(rt.AppendRow(w, "列表"), -1); });

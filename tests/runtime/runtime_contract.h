@@ -59,6 +59,13 @@ inline void CheckPropertiesAndLists(runtime::Runtime& rt) {
   EXPECT_EQ(rt.Selection(w, "列表"), -1);
   EXPECT_EQ(rt.AppendRow(w, "列表"), 0);
   EXPECT_EQ(rt.AppendRow(w, "列表", {Gbk("一"), Gbk("名称")}), 1);
+  // A cell is a text: it ends at its first zero byte; cells beyond the
+  // columns are dropped.
+  EXPECT_EQ(rt.AppendRow(w, "列表", {std::string("ab\0cd", 5), "b", "beyond"}), 2);
+  EXPECT_EQ(rt.Cell(w, "列表", 2, 0), "ab");
+  EXPECT_EQ(rt.Cell(w, "列表", 2, 2), "");
+  rt.SetCell(w, "列表", 2, 1, std::string("x\0y", 3));
+  EXPECT_EQ(rt.Cell(w, "列表", 2, 1), "x");
   rt.SetCell(w, "列表", 0, 1,
              "\x81\x40"
              "x");
@@ -70,7 +77,7 @@ inline void CheckPropertiesAndLists(runtime::Runtime& rt) {
   EXPECT_EQ(rt.Cell(w, "列表", 0, 7), "");
   EXPECT_EQ(rt.Cell(w, "列表", -1, 0), "");
   rt.SetCell(w, "列表", 9, 0, "ignored");
-  EXPECT_EQ(rt.RowCount(w, "列表"), 2);
+  EXPECT_EQ(rt.RowCount(w, "列表"), 3);
   rt.SetSelection(w, "列表", 1);
   EXPECT_EQ(rt.Selection(w, "列表"), 1);
   rt.DeleteAllRows(w, "列表");
@@ -85,6 +92,37 @@ inline void CheckPropertiesAndLists(runtime::Runtime& rt) {
 
   rt.CloseWindow(w);
   EXPECT_EQ(log.Count(runtime::EventKind::WillBeDestroyed), 1);
+}
+
+// The program's box gives the answer of the button the user pressed, minus 1.
+// `pressNext(answer)` makes the user press the button of `answer` (a
+// MessageBoxAnswer) in the next box shown.
+template <typename PressNext>
+void CheckMessageBoxAnswers(runtime::Runtime& rt, runtime::WindowId owner, PressNext pressNext) {
+  using namespace runtime;
+  struct Case {
+    unsigned type;
+    int pressed;
+    int expected;
+  };
+  const Case cases[] = {
+      {kBoxOk, kAnswerOk, 0},
+      {kBoxOkCancel, kAnswerOk, 0},
+      {kBoxOkCancel, kAnswerCancel, 1},
+      {kBoxAbortRetryIgnore, kAnswerAbort, 2},
+      {kBoxAbortRetryIgnore, kAnswerRetry, 3},
+      {kBoxAbortRetryIgnore, kAnswerIgnore, 4},
+      {kBoxYesNoCancel, kAnswerYes, 5},
+      {kBoxYesNoCancel, kAnswerNo, 6},
+      {kBoxYesNoCancel, kAnswerCancel, 1},
+      {kBoxYesNo, kAnswerNo, 6},
+      {kBoxRetryCancel, kAnswerRetry, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type << ", pressed " << c.pressed);
+    pressNext(c.pressed);
+    EXPECT_EQ(SkinMessageBox(rt, owner, "x", c.type, "t"), c.expected);
+  }
 }
 
 // Several threads append at once; no row is lost or torn. `pump` runs on the

@@ -1,0 +1,16 @@
+#include "skin/controls/report_list.h"
+
+#include <QtWidgets/QAbstractItemView>
+
+namespace fernwick::skin::controls {
+
+void SkinReportList(QAbstractItemView& list) {
+  QPalette colours = list.palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, Qt::black);
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  list.setPalette(colours);
+}
+
+}  // namespace fernwick::skin::controls
