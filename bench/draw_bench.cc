@@ -1,6 +1,7 @@
 // Rendering the main window's background as the skin needs it: the stored
 // 640 x 480 picture stretched to 690 x 547, the outer and inner border paths
-// and the caption gradient, into an ARGB image.
+// and the caption gradient, into an ARGB image; with the skin's high-quality
+// bicubic stretch and with the default bilinear one.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QGuiApplication>
@@ -37,7 +38,7 @@ void BM_MainWindowBackground(benchmark::State& state) {
   for (auto _ : state) {
     Graphics g;
     g.CreateOnImage(surface);
-    g.SetInterpolationMode(7);  // high quality bicubic
+    g.SetInterpolationMode(static_cast<int>(state.range(0)));
     g.SetSmoothingMode(kSmoothingAntiAlias);
     g.DrawImageRect(picture, 0, 0, 690, 547);
     g.FillRectangle(caption, 0, 0, 690, 25);
@@ -48,7 +49,10 @@ void BM_MainWindowBackground(benchmark::State& state) {
   }
   EndDrawing(token);
 }
-BENCHMARK(BM_MainWindowBackground)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowBackground)
+    ->Arg(kInterpolationHighQualityBicubic)
+    ->Arg(kInterpolationDefault)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,411 @@
+#include "draw/graphics.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPathStroker>
+#include <QtGui/QTextLayout>
+
+#include <algorithm>
+#include <vector>
+
+#include "draw/brush.h"
+#include "draw/draw_internal.h"
+#include "draw/font.h"
+#include "draw/image.h"
+#include "draw/path.h"
+#include "draw/pen.h"
+
+namespace fernwick::draw {
+using namespace internal;
+namespace {
+
+// Qt strokes thin pens segment by segment, which leaves the corners of an
+// anti-aliased outline a quarter short; an outline filled whole has none.
+// Aliased and one-pixel (width 0) pens keep Qt's own strokes, which already
+// fill the pixels a line passes through.
+void Stroke(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+  if (painter.testRenderHint(QPainter::Antialiasing) && pen.widthF() > 0)
+    painter.fillPath(QPainterPathStroker(pen).createStroke(path), pen.brush());
+  else
+    painter.strokePath(path, pen);
+}
+
+bool IsHighQuality(int interpolation) {
+  return interpolation == kInterpolationHighQuality ||
+         interpolation == kInterpolationHighQualityBilinear ||
+         interpolation == kInterpolationHighQualityBicubic;
+}
+
+// --- Text layout -------------------------------------------------------------
+
+struct Span {
+  int start, length;
+};
+
+constexpr double kNoLimit = 1e6;  // a line width that no text reaches
+
+// The lines of the text: broken at line separators, and within `width` (when
+// positive) as the wrap mode says.
+std::vector<Span> Break(const QString& text, const QFont& font, double width,
+                        QTextOption::WrapMode wrap) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(width > 0 ? wrap : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  std::vector<Span> spans;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width > 0 ? width : kNoLimit);
+    spans.push_back({line.textStart(), line.textLength()});
+  }
+  layout.endLayout();
+  return spans;
+}
+
+// A line without the separator and the blanks it was broken after.
+QString LineText(const QString& text, Span span) {
+  QString line = text.mid(span.start, span.length);
+  while (!line.isEmpty() && (line.back() == QChar::LineSeparator || line.back() == u' '))
+    line.chop(1);
+  return line;
+}
+
+// As much of the text as one line of `width` shows with the trimming.
+QString Trim(const QString& text, const QFont& font, double width, int trimming) {
+  const QFontMetricsF metrics(font);
+  switch (trimming) {
+    case kTrimEllipsisCharacter:
+    case kTrimEllipsisWord: return metrics.elidedText(text, Qt::ElideRight, width);
+    case kTrimEllipsisPath: return metrics.elidedText(text, Qt::ElideMiddle, width);
+    default: {
+      // Whole characters or words only: the first line of the text broken there.
+      const std::vector<Span> first =
+          Break(text, font, width,
+                trimming == kTrimWord ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                      : QTextOption::WrapAnywhere);
+      return first.empty() ? QString() : LineText(text, first.front());
+    }
+  }
+}
+
+struct PlacedLine {
+  QString text;
+  QRectF box;  // from the top of the ascent to the bottom of the descent
+};
+
+// The text laid out in the layout rectangle as it is drawn.
+std::vector<PlacedLine> LayOut(const QString& text, const QFont& font, QRectF layout,
+                               const StringFormat* format) {
+  if (text.isEmpty()) return {};
+  const int flags = format ? format->Flags() : 0;
+  const int trimming = format ? format->Trimming() : kTrimCharacter;
+  const double width = std::max(0.0, layout.width()), height = std::max(0.0, layout.height());
+  const QFontMetricsF metrics(font);
+
+  QString flow = text;
+  flow.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  flow.replace(u'\n', QChar::LineSeparator);
+  const bool wrap = width > 0 && (flags & kStringFormatNoWrap) == 0;
+  const std::vector<Span> spans =
+      Break(flow, font, wrap ? width : 0, QTextOption::WrapAtWordBoundaryOrAnywhere);
+  if (spans.empty()) return {};
+
+  // Trimming keeps the whole lines that fit (at least one).
+  std::size_t visible = spans.size();
+  if (trimming != kTrimNone && height > 0) {
+    const double room = height - metrics.height();
+    const auto fit = room < 0 ? 1 : static_cast<std::size_t>(room / metrics.lineSpacing()) + 1;
+    visible = std::min(visible, fit);
+  }
+
+  std::vector<PlacedLine> lines;
+  const double block = static_cast<double>(visible - 1) * metrics.lineSpacing() + metrics.height();
+  const int lineAlignment = format ? format->LineAlignment() : kNear;
+  const double top = layout.top() + (lineAlignment == kCenter ? (height - block) / 2
+                                     : lineAlignment == kFar  ? height - block
+                                                              : 0);
+  for (std::size_t i = 0; i < visible; ++i) {
+    QString line = LineText(flow, spans[i]);
+    // The last line shown trims the rest of the text; a line too wide trims itself.
+    const bool more = i + 1 == visible && visible < spans.size();
+    if (trimming != kTrimNone && width > 0 && (more || metrics.horizontalAdvance(line) > width)) {
+      QString rest = more ? flow.mid(spans[i].start) : line;
+      rest.replace(QChar::LineSeparator, u' ');
+      line = Trim(rest, font, width, trimming);
+    }
+    const double advance = metrics.horizontalAdvance(line);
+    const int alignment = format ? format->Alignment() : kNear;
+    const double left = layout.left() + (alignment == kCenter ? (width - advance) / 2
+                                         : alignment == kFar  ? width - advance
+                                                              : 0);
+    const double y = top + static_cast<double>(i) * metrics.lineSpacing();
+    lines.push_back({line, QRectF(left, y, advance, metrics.height())});
+  }
+  return lines;
+}
+
+}  // namespace
+
+// --- Life and state ----------------------------------------------------------
+
+bool Graphics::CreateOnImage(Image& image) {
+  m_target.reset();
+  if (!Started()) return false;
+  if (!image.m_image) return Done(kInvalidParameter);
+  m_target = image.m_image;
+  m_state = State();
+  return Done(kOk);
+}
+
+bool Graphics::Delete() {
+  if (!m_target) return false;
+  m_target.reset();
+  return Done(kOk);
+}
+
+bool Graphics::Ready() {
+  return m_target != nullptr || Done(kInvalidParameter);
+}
+
+// Qt's pixel centres lie at +0.5. Under anti-aliasing, shapes move there
+// unless the half-pixel mode is on; aliased drawing already fills the pixels
+// whose whole coordinates a shape covers.
+bool Graphics::ShiftsShapes() const {
+  return m_state.antialias && !m_state.halfPixelOffset && m_state.world.isInvertible();
+}
+
+// Where brushes keep their (0, 0) when shapes move: back by the shift, so
+// that a texture stays on the pixels.
+QPointF Graphics::BrushOrigin() const {
+  if (!ShiftsShapes()) return {0, 0};
+  const QTransform fromDevice = m_state.world.inverted();
+  return fromDevice.map(QPointF(-0.5, -0.5)) - fromDevice.map(QPointF(0, 0));
+}
+
+template <typename Draw>
+bool Graphics::Paint(Layer layer, Draw&& draw) {
+  // A painter for this call only: Qt lets one painter at a time work on an
+  // image, and several Graphics may take turns on it.
+  QPainter painter;
+  if (!painter.begin(m_target.get()))
+    return Done(kGenericError);  // a painter from outside holds it
+  painter.setRenderHint(QPainter::Antialiasing, m_state.antialias);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                        m_state.interpolation != kInterpolationNearestNeighbor);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  if (m_state.clip) painter.setClipPath(*m_state.clip);
+  painter.setWorldTransform(m_state.world);
+  if (layer == Layer::kShapes && ShiftsShapes()) {
+    painter.setWorldTransform(m_state.world * QTransform::fromTranslate(0.5, 0.5));
+    painter.setBrushOrigin(BrushOrigin());
+  }
+  draw(painter);
+  return Done(kOk);
+}
+
+bool Graphics::SetSmoothingMode(int mode) {
+  if (!Ready()) return false;
+  if (mode < kSmoothingDefault || mode > kSmoothingAntiAlias8x8) return Done(kInvalidParameter);
+  m_state.antialias = mode == kSmoothingHighQuality || mode >= kSmoothingAntiAlias;
+  return Done(kOk);
+}
+
+bool Graphics::SetInterpolationMode(int mode) {
+  if (!Ready()) return false;
+  if (mode < kInterpolationDefault || mode > kInterpolationHighQualityBicubic)
+    return Done(kInvalidParameter);
+  m_state.interpolation = mode;
+  return Done(kOk);
+}
+
+bool Graphics::SetCompositingQuality(int /*mode*/) {
+  return Ready() && Done(kOk);
+}
+
+bool Graphics::SetPixelOffsetMode(int mode) {
+  if (!Ready()) return false;
+  if (mode < kPixelOffsetDefault || mode > kPixelOffsetHalf) return Done(kInvalidParameter);
+  m_state.halfPixelOffset = mode == kPixelOffsetHighQuality || mode == kPixelOffsetHalf;
+  return Done(kOk);
+}
+
+// --- Drawing -----------------------------------------------------------------
+
+bool Graphics::Clear(Argb colour) {
+  if (!Ready()) return false;
+  return Paint(Layer::kPixels, [&](QPainter& painter) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.resetTransform();
+    painter.fillRect(m_target->rect(), Colour(colour));
+  });
+}
+
+bool Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
+  if (!Ready() || pen.IsEmpty()) return Done(kInvalidParameter);
+  QPainterPath line(QPointF(x1, y1));
+  line.lineTo(x2, y2);
+  return Paint(Layer::kShapes, [&](QPainter& painter) { Stroke(painter, line, pen.ToQt()); });
+}
+
+bool Graphics::DrawRectangle(const Pen& pen, float x, float y, float width, float height) {
+  if (!Ready() || pen.IsEmpty()) return Done(kInvalidParameter);
+  QPainterPath rect;
+  rect.addRect(x, y, width, height);
+  return Paint(Layer::kShapes, [&](QPainter& painter) { Stroke(painter, rect, pen.ToQt()); });
+}
+
+bool Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
+  if (!Ready() || pen.IsEmpty() || path.IsEmpty()) return Done(kInvalidParameter);
+  return Paint(Layer::kShapes,
+               [&](QPainter& painter) { Stroke(painter, path.ToQt(), pen.ToQt()); });
+}
+
+bool Graphics::FillPath(const Brush& brush, const GraphicsPath& path) {
+  if (!Ready() || brush.IsEmpty() || path.IsEmpty()) return Done(kInvalidParameter);
+  return Paint(Layer::kShapes,
+               [&](QPainter& painter) { brush.Fill(painter, path.ToQt(), BrushOrigin()); });
+}
+
+bool Graphics::FillRectangle(const Brush& brush, float x, float y, float width, float height) {
+  if (!Ready() || brush.IsEmpty()) return Done(kInvalidParameter);
+  QPainterPath rect;
+  rect.addRect(x, y, width, height);
+  return Paint(Layer::kShapes,
+               [&](QPainter& painter) { brush.Fill(painter, rect, BrushOrigin()); });
+}
+
+bool Graphics::DrawString(const Text& text, const Font& font, const Brush& brush, QRectF layout,
+                          const StringFormat* format) {
+  if (!Ready() || font.IsEmpty() || brush.IsEmpty()) return Done(kInvalidParameter);
+  const std::vector<PlacedLine> lines = LayOut(FromGbk(text), font.ToQt(), layout, format);
+  const bool clip = layout.width() > 0 && layout.height() > 0 &&
+                    (format == nullptr || (format->Flags() & kStringFormatNoClip) == 0);
+  return Paint(Layer::kPixels, [&](QPainter& painter) {
+    if (clip) painter.setClipRect(layout, Qt::IntersectClip);
+    painter.setFont(font.ToQt());
+    painter.setPen(QPen(brush.ToQt(), 1));
+    const double ascent = QFontMetricsF(font.ToQt()).ascent();
+    for (const PlacedLine& line : lines)
+      painter.drawText(QPointF(line.box.left(), line.box.top() + ascent), line.text);
+  });
+}
+
+bool Graphics::MeasureString(const Text& text, const Font& font, QRectF layout,
+                             const StringFormat* format, QRectF* bounds) {
+  if (!Ready() || font.IsEmpty() || bounds == nullptr) return Done(kInvalidParameter);
+  *bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
+  for (const PlacedLine& line : LayOut(FromGbk(text), font.ToQt(), layout, format))
+    *bounds = bounds->isNull() ? line.box : bounds->united(line.box);
+  return Done(kOk);
+}
+
+bool Graphics::DrawImage(const Image& image, float x, float y) {
+  if (!Ready() || !image.m_image) return Done(kInvalidParameter);
+  return Paint(Layer::kPixels,
+               [&](QPainter& painter) { painter.drawImage(QPointF(x, y), *image.m_image); });
+}
+
+bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, float height,
+                             int unit) {
+  if (!Ready() || !image.m_image || unit != kUnitPixel) return Done(kInvalidParameter);
+  const QImage& source = *image.m_image;
+  const QRectF target(x, y, width, height);
+  const QTransform& world = m_state.world;
+  const bool upright = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
+                       width > 0 && height > 0;
+  if (IsHighQuality(m_state.interpolation) && upright) {
+    // The painter samples the source; Qt's smooth scaling averages all of it
+    // when the image shrinks, as the high-quality modes do.
+    const QRectF device = world.mapRect(target);
+    const QSize size = device.size().toSize();
+    if (size.isEmpty()) return Done(kOk);
+    const QImage scaled = size == source.size() ? source
+                                                : source.scaled(size, Qt::IgnoreAspectRatio,
+                                                                Qt::SmoothTransformation);
+    return Paint(Layer::kPixels, [&](QPainter& painter) {
+      painter.resetTransform();
+      painter.drawImage(device, scaled);
+    });
+  }
+  return Paint(Layer::kPixels, [&](QPainter& painter) {
+    painter.drawImage(target, source, QRectF(source.rect()));
+  });
+}
+
+// --- Clip and transform ------------------------------------------------------
+
+bool Graphics::Combine(const QPainterPath& deviceArea, int mode) {
+  if (mode < kReplace || mode > kComplement) return Done(kInvalidParameter);
+  bool infinite = false;
+  const QPainterPath combined =
+      CombinePaths(m_state.clip.value_or(QPainterPath()), !m_state.clip.has_value(), deviceArea,
+                   mode, &infinite);
+  if (infinite)
+    m_state.clip.reset();
+  else
+    m_state.clip = combined;
+  return Done(kOk);
+}
+
+bool Graphics::SetClipPath(const GraphicsPath& path, int mode) {
+  if (!Ready() || path.IsEmpty()) return Done(kInvalidParameter);
+  return Combine(m_state.world.map(path.ToQt()), mode);
+}
+
+bool Graphics::SetClipRect(float x, float y, float width, float height, int mode) {
+  if (!Ready()) return false;
+  QPainterPath rect;
+  rect.addRect(x, y, width, height);
+  return Combine(m_state.world.map(rect), mode);
+}
+
+bool Graphics::ResetClip() {
+  if (!Ready()) return false;
+  m_state.clip.reset();
+  return Done(kOk);
+}
+
+bool Graphics::Apply(const QTransform& step, int order) {
+  if (!Ready()) return false;
+  if (order != kPrepend && order != kAppend) return Done(kInvalidParameter);
+  // Qt composes row vectors: a * b applies a first. Prepending a step makes
+  // it act before the current transform.
+  m_state.world = order == kPrepend ? step * m_state.world : m_state.world * step;
+  return Done(kOk);
+}
+
+bool Graphics::TranslateTransform(float dx, float dy, int order) {
+  return Apply(QTransform::fromTranslate(dx, dy), order);
+}
+
+bool Graphics::ScaleTransform(float sx, float sy, int order) {
+  return Apply(QTransform::fromScale(sx, sy), order);
+}
+
+bool Graphics::RotateTransform(float angle, int order) {
+  return Apply(QTransform().rotate(angle), order);
+}
+
+bool Graphics::RotateAt(float angle, QPointF centre, int order) {
+  // Both orders give the rotation about the point, acting before (prepend)
+  // or after (append) the current transform.
+  const QTransform about = QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                           QTransform().rotate(angle) *
+                           QTransform::fromTranslate(centre.x(), centre.y());
+  return Apply(about, order);
+}
+
+bool Graphics::ScaleAt(float sx, float sy, QPointF centre, int order) {
+  const QTransform about = QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                           QTransform::fromScale(sx, sy) *
+                           QTransform::fromTranslate(centre.x(), centre.y());
+  return Apply(about, order);
+}
+
+bool Graphics::ResetTransform() {
+  if (!Ready()) return false;
+  m_state.world = QTransform();
+  return Done(kOk);
+}
+
+}  // namespace fernwick::draw

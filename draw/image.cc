@@ -1,0 +1,149 @@
+#include "draw/image.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtGui/QImageReader>
+#include <QtGui/QImageWriter>
+
+#include <cctype>
+
+#include "draw/draw_internal.h"
+
+namespace fernwick::draw {
+using namespace internal;
+namespace {
+
+// The storage of images with transparency: reads and writes see the colour
+// of a transparent pixel, which premultiplied storage would lose. Opaque
+// pictures stay without alpha, as they were encoded; Qt draws them faster.
+constexpr QImage::Format kStorage = QImage::Format_ARGB32;
+constexpr QImage::Format kOpaqueStorage = QImage::Format_RGB32;
+
+struct Format {
+  const char* id;
+  const char* qtName;
+};
+// The identifiers by which images are saved, and Qt's writers for them.
+constexpr Format kFormats[] = {
+    {kFormatBmp, "bmp"}, {kFormatJpeg, "jpeg"}, {kFormatPng, "png"},
+    {kFormatGif, "gif"}, {kFormatTiff, "tiff"},
+};
+
+const char* QtFormatOf(std::string_view id) {
+  for (const Format& format : kFormats) {
+    if (id.size() != std::string_view(format.id).size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < id.size() && same; ++i)
+      same = std::toupper(static_cast<unsigned char>(id[i])) == format.id[i];
+    if (same) return format.qtName;
+  }
+  return nullptr;
+}
+
+std::string IdOfQtFormat(const QByteArray& name) {
+  for (const Format& format : kFormats)
+    if (name == format.qtName) return format.id;
+  return {};
+}
+
+}  // namespace
+
+bool Image::LoadFromBytes(std::string_view bytes) {
+  m_image.reset();
+  if (!Started()) return false;
+  if (bytes.empty()) return Done(kInvalidParameter);
+  const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer;
+  buffer.setData(data);
+  QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
+  QImage decoded = reader.read();
+  if (decoded.isNull()) return Done(kUnknownImageFormat);
+  m_image = std::make_shared<QImage>(
+      decoded.convertToFormat(decoded.hasAlphaChannel() ? kStorage : kOpaqueStorage));
+  m_rawFormat = IdOfQtFormat(format);
+  return Done(kOk);
+}
+
+bool Image::LoadFromFile(const Text& path) {
+  QFile file(FromGbk(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_image.reset();
+    return Started() && Done(kFileNotFound);
+  }
+  const QByteArray data = file.readAll();
+  return LoadFromBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+Bytes Image::SaveToBytes(std::optional<std::string_view> format) {
+  if (!m_image) {
+    Done(kInvalidParameter);
+    return {};
+  }
+  const char* qtFormat = QtFormatOf(format.value_or(m_rawFormat));
+  if (qtFormat == nullptr || !QImageWriter::supportedImageFormats().contains(qtFormat)) {
+    Done(kUnknownImageFormat);  // no encoder for it
+    return {};
+  }
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, qtFormat);
+  Done(writer.write(*m_image) ? kOk : kGenericError);
+  return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+bool Image::SaveToFile(const Text& path, std::string_view format) {
+  const Bytes bytes = SaveToBytes(format);
+  if (bytes.empty()) return false;
+  QFile file(FromGbk(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Done(kGenericError);
+  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  return Done(written == static_cast<qint64>(bytes.size()) ? kOk : kGenericError);
+}
+
+unsigned Image::Width() {
+  if (!m_image) return Done(kInvalidParameter), 0;
+  Done(kOk);
+  return static_cast<unsigned>(m_image->width());
+}
+
+unsigned Image::Height() {
+  if (!m_image) return Done(kInvalidParameter), 0;
+  Done(kOk);
+  return static_cast<unsigned>(m_image->height());
+}
+
+bool Image::Dispose() {
+  if (!m_image) return false;  // the status stays as it was
+  m_image.reset();
+  m_rawFormat.clear();
+  return Done(kOk);
+}
+
+bool Bitmap::CreateFromSize(int width, int height, int pixelFormat) {
+  m_image.reset();
+  if (!Started()) return false;
+  if (width <= 0 || height <= 0 || pixelFormat != kDefaultPixelFormat)
+    return Done(kInvalidParameter);
+  auto image = std::make_shared<QImage>(width, height, kStorage);
+  if (image->isNull()) return Done(kOutOfMemory);
+  image->fill(Qt::transparent);
+  m_image = std::move(image);
+  m_rawFormat = kFormatPng;
+  return Done(kOk);
+}
+
+Argb Bitmap::GetPixel(int x, int y) {
+  if (!m_image || !m_image->valid(x, y)) return Done(kInvalidParameter), 0;
+  Done(kOk);
+  return static_cast<Argb>(m_image->pixel(x, y));
+}
+
+bool Bitmap::SetPixel(int x, int y, Argb colour) {
+  if (!m_image || !m_image->valid(x, y)) return Done(kInvalidParameter);
+  m_image->setPixel(x, y, static_cast<QRgb>(colour));
+  return Done(kOk);
+}
+
+}  // namespace fernwick::draw

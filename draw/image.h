@@ -1,0 +1,66 @@
+// Images and bitmaps: decoded from bytes or files, encoded by format
+// identifier, read and written pixel by pixel.
+#pragma once
+
+#include <QtGui/QImage>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "draw/status.h"
+#include "text/text.h"
+
+namespace fernwick::draw {
+
+constexpr int kDefaultPixelFormat = 0x26200A;  // 32 bits per pixel, ARGB
+
+// The encoders' formats by their identifiers.
+inline constexpr char kFormatBmp[] = "{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}";
+inline constexpr char kFormatJpeg[] = "{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}";
+inline constexpr char kFormatPng[] = "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E}";
+inline constexpr char kFormatGif[] = "{B96B3CB0-0728-11D3-9D7B-0000F81EF32E}";
+inline constexpr char kFormatTiff[] = "{B96B3CB1-0728-11D3-9D7B-0000F81EF32E}";
+
+class Graphics;
+
+// Pixels are kept as ARGB that is not premultiplied, so that a transparent
+// pixel keeps its colour through reads, writes and encoding; a picture
+// decoded without alpha stays opaque.
+class Image {
+ public:
+  virtual ~Image() = default;
+  bool IsEmpty() const { return m_image == nullptr; }
+  // Decodes the bytes; the image keeps what it needs, so the caller's bytes
+  // may go at once.
+  bool LoadFromBytes(std::string_view bytes);
+  bool LoadFromFile(const Text& path);
+  // Encodes by a format identifier ("{B96B3CAF-...}" for PNG); empty bytes
+  // when no encoder has that format. Without a format, the loaded format.
+  Bytes SaveToBytes(std::optional<std::string_view> format = std::nullopt);
+  // False, and nothing written, when no encoder has the format.
+  bool SaveToFile(const Text& path, std::string_view format);
+  unsigned Width();
+  unsigned Height();
+  bool Dispose();
+
+  // For the drawing layer itself and for tests.
+  const QImage* Pixels() const { return m_image.get(); }
+
+ protected:
+  friend class Graphics;
+  std::shared_ptr<QImage> m_image;
+  std::string m_rawFormat;  // the identifier of the format it was loaded from
+};
+
+class Bitmap : public Image {
+ public:
+  bool CreateFromSize(int width, int height, int pixelFormat = kDefaultPixelFormat);
+  bool CreateFromBytes(std::string_view bytes) { return LoadFromBytes(bytes); }
+  // 0 outside the bitmap.
+  Argb GetPixel(int x, int y);
+  bool SetPixel(int x, int y, Argb colour);
+};
+
+}  // namespace fernwick::draw

@@ -1,0 +1,193 @@
+#include "draw/path.h"
+
+#include <QtGui/QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "draw/draw_internal.h"
+#include "draw/font.h"
+
+namespace fernwick::draw {
+using namespace internal;
+
+namespace internal {
+
+bool IsClosingLine(const QPainterPath& path, int index, int figureStart) {
+  const QPainterPath::Element element = path.elementAt(index);
+  const bool figureEnds = index + 1 == path.elementCount() || path.elementAt(index + 1).isMoveTo();
+  return element.isLineTo() && figureEnds && index > figureStart &&
+         QPointF(element) == QPointF(path.elementAt(figureStart));
+}
+
+}  // namespace internal
+
+bool GraphicsPath::Create(int fillMode) {
+  m_created = false;
+  if (!Started()) return false;
+  if (fillMode != kAlternate && fillMode != kWinding) return Done(kInvalidParameter);
+  m_path = QPainterPath();
+  m_path.setFillRule(fillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  m_figureOpen = false;
+  m_created = true;
+  return Done(kOk);
+}
+
+bool GraphicsPath::Reset() {
+  if (!m_created) return Done(kInvalidParameter);
+  const Qt::FillRule rule = m_path.fillRule();
+  m_path = QPainterPath();
+  m_path.setFillRule(rule);
+  m_figureOpen = false;
+  return Done(kOk);
+}
+
+bool GraphicsPath::CloseFigure() {
+  if (!m_created) return Done(kInvalidParameter);
+  if (m_figureOpen) m_path.closeSubpath();
+  m_figureOpen = false;
+  return Done(kOk);
+}
+
+bool GraphicsPath::AddLine(float x1, float y1, float x2, float y2) {
+  if (!m_created) return Done(kInvalidParameter);
+  // Within an open figure the line joins the figure's last point.
+  if (m_figureOpen)
+    m_path.lineTo(x1, y1);
+  else
+    m_path.moveTo(x1, y1);
+  m_path.lineTo(x2, y2);
+  m_figureOpen = true;
+  return Done(kOk);
+}
+
+bool GraphicsPath::AddArc(float x, float y, float width, float height, float startAngle,
+                          float sweepAngle) {
+  if (!m_created || width <= 0 || height <= 0) return Done(kInvalidParameter);
+  const QRectF box(x, y, width, height);
+  // Qt counts angles counter-clockwise on screen; these go clockwise.
+  if (m_figureOpen) {
+    QPainterPath start;
+    start.arcMoveTo(box, -startAngle);
+    m_path.lineTo(start.currentPosition());
+  } else {
+    m_path.arcMoveTo(box, -startAngle);
+  }
+  m_path.arcTo(box, -startAngle, -sweepAngle);
+  m_figureOpen = true;
+  return Done(kOk);
+}
+
+bool GraphicsPath::AddRectangle(float x, float y, float width, float height) {
+  if (!m_created || width < 0 || height < 0) return Done(kInvalidParameter);
+  m_path.addRect(x, y, width, height);
+  m_figureOpen = false;
+  return Done(kOk);
+}
+
+bool GraphicsPath::AddEllipse(float x, float y, float width, float height) {
+  if (!m_created || width < 0 || height < 0) return Done(kInvalidParameter);
+  m_path.addEllipse(QRectF(x, y, width, height));
+  m_figureOpen = false;
+  return Done(kOk);
+}
+
+bool GraphicsPath::AddRoundedRectangle(float x, float y, float width, float height, int roundness) {
+  if (!m_created) return Done(kInvalidParameter);
+  roundness = std::clamp(roundness, 1, 100);
+  const float w = std::max(1.0f, std::trunc(width * static_cast<float>(roundness) / 100.0f));
+  const float h = std::max(1.0f, std::trunc(height * static_cast<float>(roundness) / 100.0f));
+  AddArc(x + width - w, y, w, h, 270, 90);
+  AddArc(x + width - w, y + height - h, w, h, 0, 90);
+  AddArc(x, y + height - h, w, h, 90, 90);
+  AddArc(x, y, w, h, 180, 90);
+  return CloseFigure();
+}
+
+bool GraphicsPath::AddRoundRect(float x, float y, float width, float height, int r) {
+  if (!m_created) return Done(kInvalidParameter);
+  const float d = static_cast<float>(std::clamp(r, 1, 100));
+  AddArc(x + width - d, y, d, d, 270, 90);
+  AddArc(x + width - d, y + height - d, d, d, 0, 90);
+  AddArc(x, y + height - d, d, d, 90, 90);
+  AddArc(x, y, d, d, 180, 90);
+  return CloseFigure();
+}
+
+bool GraphicsPath::AddString(const Text& text, const FontFamily& family, int style, int emSize,
+                             QRectF layout, const StringFormat* format) {
+  if (!m_created || family.ToQt().isEmpty()) return Done(kInvalidParameter);
+  QFont font(family.ToQt());
+  font.setPixelSize(std::max(1, emSize));
+  ApplyStyle(font, style);
+  const QString string = FromGbk(text);
+  const QFontMetricsF metrics(font);
+  const double width = metrics.horizontalAdvance(string);
+  double left = layout.left();
+  double top = layout.top() + metrics.ascent();
+  const int alignment = format ? format->Alignment() : kNear;
+  const int lineAlignment = format ? format->LineAlignment() : kNear;
+  if (alignment == kCenter) left += (layout.width() - width) / 2;
+  if (alignment == kFar) left += layout.width() - width;
+  if (lineAlignment == kCenter) top += (layout.height() - metrics.height()) / 2;
+  if (lineAlignment == kFar) top += layout.height() - metrics.height();
+  m_path.addText(left, top, font, string);
+  m_figureOpen = false;
+  return Done(kOk);
+}
+
+bool GraphicsPath::Delete() {
+  if (!m_created) return false;
+  m_created = false;
+  m_path = QPainterPath();
+  return Done(kOk);
+}
+
+int GraphicsPath::PointCount() const {
+  if (!m_created) return 0;
+  int count = 0, figureStart = 0;
+  for (int i = 0; i < m_path.elementCount(); ++i) {
+    if (m_path.elementAt(i).isMoveTo()) figureStart = i;
+    if (!IsClosingLine(m_path, i, figureStart)) ++count;
+  }
+  return count;
+}
+
+bool StringFormat::Create(int flags, int /*language*/) {
+  m_created = Started();
+  m_flags = flags;
+  return m_created && Done(kOk);
+}
+
+bool StringFormat::SetFlags(int flags) {
+  if (!m_created) return Done(kInvalidParameter);
+  m_flags = flags;
+  return Done(kOk);
+}
+
+bool StringFormat::SetAlignment(int alignment) {
+  if (!m_created || alignment < kNear || alignment > kFar) return Done(kInvalidParameter);
+  m_alignment = alignment;
+  return Done(kOk);
+}
+
+bool StringFormat::SetLineAlignment(int alignment) {
+  if (!m_created || alignment < kNear || alignment > kFar) return Done(kInvalidParameter);
+  m_lineAlignment = alignment;
+  return Done(kOk);
+}
+
+bool StringFormat::SetTrimming(int trimming) {
+  if (!m_created || trimming < kTrimNone || trimming > kTrimEllipsisPath)
+    return Done(kInvalidParameter);
+  m_trimming = trimming;
+  return Done(kOk);
+}
+
+bool StringFormat::Delete() {
+  if (!m_created) return false;
+  m_created = false;
+  return Done(kOk);
+}
+
+}  // namespace fernwick::draw

@@ -1,0 +1,45 @@
+// The status word, the start and end of the drawing layer, and the values
+// that every family of drawing objects shares.
+#pragma once
+
+#include <cstdint>
+
+namespace fernwick::draw {
+
+using Argb = std::uint32_t;  // 0xAARRGGBB, not premultiplied
+
+// The status values, as GDI+ numbers them.
+enum Status : int {
+  kOk = 0,
+  kGenericError = 1,
+  kInvalidParameter = 2,
+  kOutOfMemory = 3,
+  kNotImplemented = 6,
+  kWrongState = 8,
+  kFileNotFound = 10,
+  kUnknownImageFormat = 13,
+  kFontFamilyNotFound = 14,
+  kNotInitialized = 18,
+};
+
+enum Unit : int { kUnitWorld = 0, kUnitDisplay = 1, kUnitPixel = 2, kUnitPoint = 3 };
+enum MatrixOrder : int { kPrepend = 0, kAppend = 1 };
+enum CombineMode : int {
+  kReplace = 0,
+  kIntersect = 1,
+  kUnion = 2,
+  kXor = 3,
+  kExclude = 4,
+  kComplement = 5,
+};
+
+// The outcome of the last call of any object.
+int LastStatus();
+
+// The start and end of the layer for the process; objects made before the
+// start or after the end fail with kNotInitialized. Start gives a non-zero
+// token.
+unsigned StartDrawing();
+void EndDrawing(unsigned token);
+
+}  // namespace fernwick::draw

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/draw/draw_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "text/codec.h"
+
+namespace fernwick::draw {
+namespace {
+
+TEST_F(DrawTest, ImagesFromBytes) {
+  Image image;
+  EXPECT_FALSE(image.LoadFromBytes(""));
+  EXPECT_TRUE(image.IsEmpty());
+  EXPECT_NE(LastStatus(), kOk);
+  EXPECT_FALSE(image.LoadFromBytes("not a picture"));
+  EXPECT_EQ(LastStatus(), kUnknownImageFormat);
+  EXPECT_EQ(image.Width(), 0u);
+
+  {
+    std::string bytes = Background();
+    ASSERT_TRUE(image.LoadFromBytes(bytes));
+    bytes.assign(bytes.size(), '\0');  // the caller's bytes are gone
+  }
+  EXPECT_EQ(image.Width(), 640u);
+  EXPECT_EQ(image.Height(), 480u);
+  Canvas(64, 48);
+  ASSERT_TRUE(graphics.DrawImageRect(image, 0, 0, 64, 48));
+  EXPECT_EQ(bitmap.GetPixel(32, 24) >> 24, 0xFFu);  // drawn, opaque
+
+  EXPECT_TRUE(image.Dispose());
+  const int before = LastStatus();
+  EXPECT_FALSE(image.Dispose());  // twice: false, status untouched
+  EXPECT_EQ(LastStatus(), before);
+}
+
+TEST_F(DrawTest, SavingByFormatIdentifier) {
+  Canvas(4, 4);
+  graphics.Clear(0xFF336699);
+  const Bytes png = bitmap.SaveToBytes(std::string_view(kFormatPng));
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  const Bytes lower =
+      bitmap.SaveToBytes(std::string_view("{b96b3caf-0728-11d3-9d7b-0000f81ef32e}"));
+  EXPECT_EQ(lower.substr(0, 4), "\x89PNG");
+  EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatBmp)).substr(0, 2), "BM");
+  EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatJpeg)).substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(bitmap.SaveToBytes(std::string_view("{00000000-0000-0000-0000-000000000000}")), "");
+  EXPECT_EQ(LastStatus(), kUnknownImageFormat);
+  // What was saved loads back with the same pixels.
+  Bitmap again;
+  ASSERT_TRUE(again.CreateFromBytes(png));
+  EXPECT_EQ(again.GetPixel(1, 1), 0xFF336699u);
+}
+
+TEST_F(DrawTest, NothingIsMadeBeforeTheStart) {
+  EndDrawing(token);
+  Bitmap early;
+  EXPECT_FALSE(early.CreateFromSize(2, 2));
+  EXPECT_EQ(LastStatus(), kNotInitialized);
+  token = StartDrawing();
+  EXPECT_TRUE(early.CreateFromSize(2, 2));
+}
+
+// A tick drawn over transparent white must read back as transparent white:
+// the skin tints every pixel that is not white.
+TEST_F(DrawTest, TransparentPixelsKeepTheirColour) {
+  const Argb colours[] = {0x00FFFFFF, 0x00123456, 0x01020304, 0x80FF0000, 0xFF00FF00};
+  constexpr int kCount = static_cast<int>(std::size(colours));
+  ASSERT_TRUE(bitmap.CreateFromSize(kCount, 1));
+  for (int x = 0; x < kCount; ++x) ASSERT_TRUE(bitmap.SetPixel(x, 0, colours[x]));
+  Bitmap decoded;
+  ASSERT_TRUE(decoded.CreateFromBytes(bitmap.SaveToBytes(std::string_view(kFormatPng))));
+  for (int x = 0; x < kCount; ++x) {
+    EXPECT_EQ(bitmap.GetPixel(x, 0), colours[x]) << x;
+    EXPECT_EQ(decoded.GetPixel(x, 0), colours[x]) << x;
+  }
+  // Drawing with such pixels still blends by their alpha.
+  Bitmap white;
+  ASSERT_TRUE(white.CreateFromSize(kCount, 1));
+  Graphics onWhite;
+  ASSERT_TRUE(onWhite.CreateOnImage(white));
+  onWhite.Clear(0xFFFFFFFF);
+  ASSERT_TRUE(onWhite.DrawImage(decoded, 0, 0));
+  EXPECT_EQ(white.GetPixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_TRUE(Near(white.GetPixel(3, 0), 0xFFFF7F7F, 2));
+  EXPECT_EQ(white.GetPixel(4, 0), 0xFF00FF00u);
+}
+
+TEST_F(DrawTest, FilesLoadAndSave) {
+  testing::TempDir dir;
+  ASSERT_TRUE(bitmap.CreateFromSize(3, 2));
+  bitmap.SetPixel(0, 0, 0xFFFF0000);
+  bitmap.SetPixel(2, 1, 0xFF0000FF);
+  struct Case {
+    const char* name;
+    const char* format;
+    std::string_view signature;
+  } cases[] = {
+      {"图片.png", kFormatPng, "\x89PNG"},
+      {"picture.bmp", kFormatBmp, "BM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text path = Gbk(dir.Str() + "/" + c.name);
+    ASSERT_TRUE(bitmap.SaveToFile(path, c.format));
+    EXPECT_EQ(dir.Read(c.name).substr(0, c.signature.size()), c.signature);
+    Bitmap loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    EXPECT_EQ(loaded.Width(), 3u);
+    EXPECT_EQ(loaded.Height(), 2u);
+    EXPECT_EQ(loaded.GetPixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(loaded.GetPixel(2, 1), 0xFF0000FFu);
+  }
+  // No encoder: false, and no file.
+  EXPECT_FALSE(
+      bitmap.SaveToFile(dir.Str() + "/none.xyz", "{00000000-0000-0000-0000-000000000000}"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none.xyz"));
+  Image missing;
+  EXPECT_FALSE(missing.LoadFromFile(dir.Str() + "/missing.png"));
+  EXPECT_EQ(LastStatus(), kFileNotFound);
+  EXPECT_TRUE(missing.IsEmpty());
+  dir.Write("junk.png", "not a picture");
+  EXPECT_FALSE(missing.LoadFromFile(dir.Str() + "/junk.png"));
+  EXPECT_EQ(LastStatus(), kUnknownImageFormat);
+}
+
+}  // namespace
+}  // namespace fernwick::draw

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <QtGui/QFont>
+
+#include <map>
+
+#include "tests/draw/draw_fixture.h"
+#include "text/codec.h"
+
+namespace fernwick::draw {
+namespace {
+
+class TextTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    ASSERT_TRUE(HasChineseFont()) << "a Simplified Chinese font must be installed";
+    ASSERT_TRUE(font.CreateFromFamilyName(Gbk("宋体"), 14, kRegular, kUnitPixel));
+    ASSERT_TRUE(black.Create(0xFF000000));
+    ASSERT_TRUE(format.Create());
+  }
+
+  QRectF Measure(const char* text, QRectF layout) {
+    QRectF bounds;
+    EXPECT_TRUE(graphics.MeasureString(Gbk(text), font, layout, &format, &bounds));
+    return bounds;
+  }
+
+  Font font;
+  SolidBrush black;
+  StringFormat format;
+};
+
+TEST_F(TextTest, FontsByFamilyName) {
+  for (const char* name : {"宋体", "黑体", "SimSun", "SimHei"})
+    EXPECT_TRUE(font.CreateFromFamilyName(Gbk(name), 12, kBold, kUnitPixel)) << name;
+  EXPECT_FALSE(font.CreateFromFamilyName("No Such Family 12345", 12));
+  EXPECT_EQ(LastStatus(), kFontFamilyNotFound);
+  FontFamily family;
+  EXPECT_FALSE(family.CreateFromName("No Such Family 12345"));
+  ASSERT_TRUE(family.CreateFromName(Gbk("宋体")));
+  EXPECT_FALSE(family.FamilyName().empty());
+  EXPECT_TRUE(family.Delete());
+  EXPECT_FALSE(family.Delete());
+}
+
+TEST_F(TextTest, FontsFromAControlsFont) {
+  QFont pixels(QStringLiteral("WenQuanYi Micro Hei"));
+  pixels.setPixelSize(13);
+  pixels.setBold(true);
+  pixels.setUnderline(true);
+  QFont points(QStringLiteral("AR PL UMing CN"), 9);
+  points.setItalic(true);
+  points.setStrikeOut(true);
+  struct Case {
+    QFont control;
+    int style;
+    float size;
+    int unit;
+  } cases[] = {
+      {pixels, kBold | kUnderline, 13, kUnitPixel},
+      {points, kItalic | kStrikeout, 9, kUnitPoint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    Font captions;
+    ASSERT_TRUE(captions.CreateFromQFont(c.control));
+    EXPECT_EQ(captions.Style(), c.style);
+    EXPECT_EQ(captions.Size(), c.size);
+    EXPECT_EQ(captions.SizeUnit(), c.unit);
+    EXPECT_EQ(captions.ToQt(), c.control);
+    Canvas(100, 30);
+    ASSERT_TRUE(graphics.DrawString(Gbk("给我搜"), captions, black, {0, 0, 100, 30}, nullptr));
+    EXPECT_FALSE(Ink(bitmap).isEmpty());
+  }
+  EndDrawing(token);
+  EXPECT_FALSE(font.CreateFromQFont(pixels));
+  EXPECT_EQ(LastStatus(), kNotInitialized);
+}
+
+// The ink stays in the layout rectangle, inside the measured rectangle, and
+// moves with the alignment.
+TEST_F(TextTest, TextLiesInItsLayoutAndFollowsTheAlignment) {
+  const QRectF layout(20, 10, 160, 40);
+  for (const int alignment : {kNear, kCenter, kFar}) {
+    for (const int lineAlignment : {kNear, kCenter, kFar}) {
+      SCOPED_TRACE(::testing::Message() << alignment << " " << lineAlignment);
+      Canvas(200, 60);
+      format.SetAlignment(alignment);
+      format.SetLineAlignment(lineAlignment);
+      ASSERT_TRUE(graphics.DrawString(Gbk("百度网盘"), font, black, layout, &format));
+      const QRectF bounds = Measure("百度网盘", layout);
+      const QRect ink = Ink(bitmap);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_TRUE(layout.contains(QRectF(ink)));
+      EXPECT_TRUE(bounds.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
+      const double measured[3] = {bounds.left() - 20, bounds.center().x() - 100,
+                                  bounds.right() - 180};
+      const double inked[3] = {ink.left() - 20.0, (ink.left() + ink.right() + 1) / 2.0 - 100,
+                               ink.right() + 1 - 180.0};
+      EXPECT_NEAR(measured[alignment], 0, 0.01);
+      EXPECT_NEAR(inked[alignment], 0, 2);
+      const double vertical[3] = {bounds.top() - 10, bounds.center().y() - 30,
+                                  bounds.bottom() - 50};
+      EXPECT_NEAR(vertical[lineAlignment], 0, 0.01);
+    }
+  }
+}
+
+TEST_F(TextTest, MeasuredSizeMatchesTheInk) {
+  for (const char* text : {"百度网盘资源搜索", "给我搜", "Fernwick 1.0 搜索"}) {
+    SCOPED_TRACE(text);
+    Canvas(300, 40);
+    const QRectF layout(10, 5, 0, 0);  // no limit
+    ASSERT_TRUE(graphics.DrawString(Gbk(text), font, black, layout, &format));
+    const QRectF bounds = Measure(text, layout);
+    const QRect ink = Ink(bitmap);
+    EXPECT_NEAR(ink.width(), bounds.width(), 2);
+    EXPECT_NEAR(ink.left(), bounds.left(), 2);
+    EXPECT_NEAR(ink.height(), bounds.height(), 2);
+    EXPECT_TRUE(bounds.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
+  }
+  EXPECT_EQ(Measure("", {10, 5, 100, 20}).size(), QSizeF(0, 0));
+}
+
+// A line three times the layout's width, not wrapped: every trimming but
+// none ends it within the width, with no glyph cut in half.
+TEST_F(TextTest, TrimmingShortensALineThatIsTooLong) {
+  const char* text = "很长很长很长很长很长的名称";
+  const QRectF layout(0, 0, 60, 20);
+  format.SetFlags(kStringFormatNoWrap);
+  std::map<int, QImage> drawn;
+  for (const int trimming : {kTrimNone, kTrimCharacter, kTrimWord, kTrimEllipsisCharacter,
+                             kTrimEllipsisWord, kTrimEllipsisPath}) {
+    SCOPED_TRACE(trimming);
+    Canvas(100, 20);
+    format.SetTrimming(trimming);
+    ASSERT_TRUE(graphics.DrawString(Gbk(text), font, black, layout, &format));
+    const QRectF bounds = Measure(text, layout);
+    const QRect ink = Ink(bitmap);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.right(), 60);  // clipped to the layout in any case
+    if (trimming == kTrimNone) {
+      EXPECT_GT(bounds.width(), 3 * 60);
+      EXPECT_GE(ink.right(), 57);  // a glyph cut at the edge
+    } else {
+      EXPECT_LE(bounds.width(), 60);
+      EXPECT_GT(bounds.width(), 30);
+      EXPECT_LE(ink.right(), bounds.right() + 1);
+    }
+    drawn[trimming] = *bitmap.Pixels();
+  }
+  EXPECT_NE(drawn[kTrimCharacter], drawn[kTrimEllipsisCharacter]);
+  EXPECT_NE(drawn[kTrimEllipsisCharacter], drawn[kTrimEllipsisPath]);
+}
+
+// Wrapped into two lines that fit and more that do not: the first line stays
+// whole; the second ends with an ellipsis only when asked.
+TEST_F(TextTest, TrimmingKeepsTheWrappedLinesThatFit) {
+  Canvas(60, 40);
+  const QRectF unlimited(0, 0, 60, 0);  // four characters wide
+  const QRectF two = Measure("很长很长\n很长很长", unlimited);
+  const double spacing = two.height() - Measure("很", unlimited).height();
+  ASSERT_GT(spacing, 10);
+  const QRectF layout(0, 0, 60, two.height() + spacing / 2);  // room for two lines, not three
+  format.SetTrimming(kTrimNone);
+  graphics.DrawString(Gbk("很长很长\n很长很长"), font, black, layout, &format);
+  const QImage plain = *bitmap.Pixels();
+  const QRect first(0, 0, 60, static_cast<int>(spacing)), second(0, first.height(), 60, 40);
+
+  for (const auto& [trimming, secondIsPlain] :
+       {std::pair{kTrimCharacter, true}, std::pair{kTrimWord, true},
+        std::pair{kTrimEllipsisCharacter, false}, std::pair{kTrimEllipsisWord, false}}) {
+    SCOPED_TRACE(trimming);
+    Canvas(60, 40);
+    format.SetTrimming(trimming);
+    ASSERT_TRUE(
+        graphics.DrawString(Gbk("很长很长很长很长很长的名称"), font, black, layout, &format));
+    EXPECT_EQ(Measure("很长很长很长很长很长的名称", layout), two);
+    EXPECT_EQ(bitmap.Pixels()->copy(first), plain.copy(first));
+    EXPECT_FALSE(Ink(bitmap, second).isEmpty());
+    EXPECT_EQ(bitmap.Pixels()->copy(second) == plain.copy(second), secondIsPlain);
+  }
+}
+
+}  // namespace
+}  // namespace fernwick::draw
