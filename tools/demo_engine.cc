@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -14,10 +16,18 @@ struct DemoEngine::State {
   DemoEngineOptions options;
   httplib::Server server;
   std::thread thread;
+  std::atomic<bool> listenEnded = false;
   int port = -1;
   mutable std::mutex mutex;
   std::vector<std::string> requests;  // guarded by mutex
 };
+
+bool MixedIsToday(std::string_view domain) {
+  // FNV-1a: the same answer on every run and every platform.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : domain) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (hash & 1u) != 0;
+}
 
 DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<State>()) {
   m_state->options = std::move(options);
@@ -43,15 +53,29 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
     int offset = 1;
     if (request.has_param("first"))
       offset = std::max(1, std::atoi(request.get_param_value("first").c_str()));
-    const int page = (offset - 1) / 10;
+    if (settings.challenge.contains(domain)) {
+      response.set_content(ChallengePage(keyword), "text/html; charset=utf-8");
+      return;
+    }
+    const bool today = settings.layout == PageLayout::Today ||
+                       (settings.layout == PageLayout::Mixed && MixedIsToday(domain));
+    const int step = today ? kTodayPageStep : 10;
+    const int page = settings.replay.contains(domain) ? 0 : (offset - 1) / step;
     PageRequest wanted;
     wanted.domain = domain;
     wanted.keyword = keyword;
-    wanted.offset = offset;
+    wanted.offset = settings.replay.contains(domain) ? 1 : offset;
     wanted.results = settings.results;
     wanted.nextPage = page + 1 < settings.pages;
     wanted.padding = settings.padding;
-    response.set_content(ResultPage(wanted), "text/html; charset=utf-8");
+    if (today) {
+      // Serials run on from page to page although the pager's offsets step by 9.
+      wanted.offset = page * settings.results + 1;
+      response.set_content(TodayResultPage(wanted, page * step + 1 + step),
+                           "text/html; charset=utf-8");
+    } else {
+      response.set_content(ResultPage(wanted), "text/html; charset=utf-8");
+    }
   });
   m_state->server.Get("/992.txt", [state = m_state.get()](const httplib::Request& request,
                                                           httplib::Response& response) {
@@ -72,11 +96,26 @@ DemoEngine::~DemoEngine() {
 
 bool DemoEngine::Start() {
   State& s = *m_state;
+  if (s.thread.joinable()) return true;
   s.port = s.options.port == 0
                ? s.server.bind_to_any_port("127.0.0.1")
                : (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1);
   if (s.port < 0) return false;
-  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+  s.listenEnded = false;
+  s.thread = std::thread([&s] {
+    s.server.listen_after_bind();
+    s.listenEnded = true;
+  });
+  // The server ignores stop() until its loop runs: a Stop() right after
+  // Start() would be lost and its join would wait forever.
+  while (!s.server.is_running()) {
+    if (s.listenEnded) {
+      s.thread.join();
+      s.port = -1;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
   return true;
 }
 

@@ -13,7 +13,9 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
-               "                            [--padding BYTES] [--status TEXT | --no-status]\n");
+               "                            [--padding BYTES] [--status TEXT | --no-status]\n"
+               "                            [--layout legacy|today|mixed] [--challenge DOMAIN]...\n"
+               "                            [--replay DOMAIN]...\n");
 }
 
 }  // namespace
@@ -27,6 +29,22 @@ int main(int argc, char** argv) {
       options.status.reset();
     } else if (hasValue && arg == "--status") {
       options.status = argv[++i];
+    } else if (hasValue && arg == "--layout") {
+      const std::string layout = argv[++i];
+      if (layout == "legacy") {
+        options.layout = fernwick::tools::PageLayout::Legacy;
+      } else if (layout == "today") {
+        options.layout = fernwick::tools::PageLayout::Today;
+      } else if (layout == "mixed") {
+        options.layout = fernwick::tools::PageLayout::Mixed;
+      } else {
+        Usage();
+        return 2;
+      }
+    } else if (hasValue && arg == "--challenge") {
+      options.challenge.insert(argv[++i]);
+    } else if (hasValue && arg == "--replay") {
+      options.replay.insert(argv[++i]);
     } else if (hasValue && (arg == "--port" || arg == "--pages" || arg == "--results" ||
                             arg == "--delay-ms" || arg == "--padding")) {
       char* end = nullptr;

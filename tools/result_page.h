@@ -25,4 +25,21 @@ struct PageRequest {
 // the domain is "www.pc6.com".
 std::string ResultPage(const PageRequest& request);
 
+// The same results in the engine's current layout: an <ol id="b_results">
+// of <li class="b_algo" data-id iid=SERP.N> blocks, each with a stylesheet
+// link and a site-name link (a.tilk) before <div class="b_title"><h2><a>, the
+// addresses wrapped in the engine's click-tracking address
+// (https://www.bing.com/ck/a?!&&p=...&u=a1<base64url>&ntb=1, HTML-escaped),
+// the description in the <p> of div.b_caption. Serials, descriptions and
+// addresses follow the rules of ResultPage; the keyword is HTML-escaped. When
+// request.nextPage is set, a pager (li.b_pag) links to
+// "/search?q=site:DOMAIN KEYWORD&first=<nextFirst>" through a.sb_pagN, with
+// the older next-page marker inside the link as the engine's Chinese edition
+// writes it.
+std::string TodayResultPage(const PageRequest& request, int nextFirst);
+
+// A challenge page that the engine shows instead of results: a normal title,
+// no result list, a captcha box and its script.
+std::string ChallengePage(std::string_view keyword);
+
 }  // namespace fernwick::tools

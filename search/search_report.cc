@@ -1,0 +1,86 @@
+#include "search/search_report.h"
+
+#include "text/codec.h"
+
+namespace fernwick::search {
+
+void SearchReport::Expect(int tasks) {
+  std::lock_guard lock(m_mutex);
+  m_expected = tasks;
+  m_finished.clear();
+}
+
+Progress SearchReport::Finish(TaskReport report) {
+  std::lock_guard lock(m_mutex);
+  m_finished.push_back(std::move(report));
+  return {static_cast<int>(m_finished.size()), m_expected};
+}
+
+Progress SearchReport::Now() const {
+  std::lock_guard lock(m_mutex);
+  return {static_cast<int>(m_finished.size()), m_expected};
+}
+
+std::vector<TaskReport> SearchReport::Finished() const {
+  std::lock_guard lock(m_mutex);
+  return m_finished;
+}
+
+std::string OutcomeWords(const TaskReport& report) {
+  switch (report.outcome) {
+    case Outcome::Rows:
+      return "ok " + std::to_string(report.rows) + (report.rows == 1 ? " row" : " rows");
+    case Outcome::NoResults: return "no results";
+    case Outcome::Unreachable: return "unreachable: " + report.reason;
+    case Outcome::Blocked: return "blocked";
+    case Outcome::Unreadable: return "unreadable";
+    case Outcome::NotStarted: return "not started: " + report.reason;
+    case Outcome::TooSlow: return "too slow";
+  }
+  return {};
+}
+
+bool Failed(const TaskReport& report) {
+  return report.outcome != Outcome::Rows && report.outcome != Outcome::NoResults;
+}
+
+bool ReadNoPage(const TaskReport& report) {
+  return Failed(report) && report.pages == 0;
+}
+
+namespace {
+
+// Why a site gave nothing, as the window says it (UTF-8).
+std::string Failure(const TaskReport& report) {
+  switch (report.outcome) {
+    case Outcome::Unreachable: return "无法连接（" + report.reason + "）";
+    case Outcome::Blocked: return "被搜索引擎拦截（人机验证）";
+    case Outcome::Unreadable: return "页面无法识别";
+    case Outcome::NotStarted: return "未能开始（" + report.reason + "）";
+    case Outcome::TooSlow: return "太慢，已跳过其余页面";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+Text ProgressLine(const Progress& progress, const std::vector<TaskReport>& finished) {
+  const std::string done =
+      std::to_string(progress.finished) + "/" + std::to_string(progress.expected);
+  if (!progress.Done()) return Utf8ToGbk("搜索中：" + done + " 个网站已完成");
+  std::string failures;
+  int failed = 0;
+  for (const TaskReport& report : finished) {
+    if (!Failed(report)) continue;
+    ++failed;
+    if (!failures.empty()) failures += "；";
+    // The domain is GBK like every program text; the rest is UTF-8 here.
+    failures += (report.domain.empty() ? std::string("(空)") : GbkToUtf8(report.domain)) + " " +
+                Failure(report);
+  }
+  std::string line = "已搜完 " + done + " 个网站";
+  if (failed > 0) line += "，" + std::to_string(failed) + " 个失败：" + failures;
+  return Utf8ToGbk(line);
+}
+
+}  // namespace fernwick::search

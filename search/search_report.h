@@ -1,0 +1,79 @@
+// What the tasks of one launch did: how many were meant to run, which have
+// ended and how. The launch and its workers share one report.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "text/text.h"
+
+namespace fernwick::search {
+
+enum class Outcome {
+  Rows,         // result pages read (rows may be 0 when every block lay outside the site)
+  NoResults,    // a result page without results
+  Unreachable,  // the request failed
+  Blocked,      // a challenge page instead of results
+  Unreadable,   // a page that is no result page
+  NotStarted,   // the system gave no thread for the task
+  TooSlow,      // the task held the list too long and let the others go
+};
+
+struct TaskReport {
+  int siteIndex = 0;
+  Text domain;
+  Outcome outcome = Outcome::NoResults;
+  int rows = 0;
+  int pages = 0;       // pages read as result pages
+  std::string reason;  // why, for Unreachable and NotStarted (UTF-8)
+};
+
+struct Progress {
+  int finished = 0;
+  int expected = 0;
+  bool Done() const { return finished >= expected; }
+};
+
+class SearchReport {
+ public:
+  // The number of tasks the launch is about to start; before the first one.
+  void Expect(int tasks);
+  // A task's end; gives the progress after it.
+  Progress Finish(TaskReport report);
+  Progress Now() const;
+  // The reports of the tasks that have ended, in the order they ended.
+  std::vector<TaskReport> Finished() const;
+
+  // Ends the launch's tasks early (a new launch, the program's end): they
+  // write no further row and their transfers fail.
+  void Stop() { m_stopped.store(true, std::memory_order_release); }
+  bool Stopped() const { return m_stopped.load(std::memory_order_acquire); }
+  // The cancel switch of the tasks' transfers.
+  const std::atomic_bool& StopSwitch() const { return m_stopped; }
+
+ private:
+  std::atomic_bool m_stopped{false};
+  mutable std::mutex m_mutex;
+  int m_expected = 0;                  // guarded by m_mutex
+  std::vector<TaskReport> m_finished;  // guarded by m_mutex
+};
+
+// The task's outcome in the words of the command-line front end: "ok N rows",
+// "no results", "unreachable: REASON", "blocked", "unreadable",
+// "not started: REASON".
+std::string OutcomeWords(const TaskReport& report);
+
+// The window's line (GBK): while tasks run, how many sites have finished of
+// how many started; at the end, a summary that names the sites that failed
+// and why.
+Text ProgressLine(const Progress& progress, const std::vector<TaskReport>& finished);
+
+// True when the task did not end with its pages read: unreachable, blocked,
+// unreadable, not started or too slow.
+bool Failed(const TaskReport& report);
+// True when the task failed before it read any page.
+bool ReadNoPage(const TaskReport& report);
+
+}  // namespace fernwick::search
