@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "text/text.h"
 
 namespace fernwick {
 namespace {
+
+// Bounded as browsers bound their stores, so that no server can make every
+// request to it too large to send or the store grow without end.
+constexpr std::size_t kMostCookieBytes = 4096;  // name and value
+constexpr std::size_t kMostPerDomain = 50;
+constexpr std::size_t kMostCookies = 3000;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -26,6 +33,17 @@ bool PathMatches(std::string_view requestPath, std::string_view cookiePath) {
   if (requestPath.substr(0, cookiePath.size()) != cookiePath) return false;
   return requestPath.size() == cookiePath.size() || cookiePath.back() == '/' ||
          requestPath[cookiePath.size()] == '/';
+}
+
+// The domain whose bound a cookie counts against: the last two labels of its
+// own domain. Every host that a cookie is sent to has the same last two
+// labels (a Domain attribute has at least two), so one host never receives
+// more than one group's cookies.
+std::string_view DomainGroup(std::string_view domain) {
+  const std::size_t last = domain.rfind('.');
+  if (last == std::string_view::npos || last == 0) return domain;
+  const std::size_t before = domain.rfind('.', last - 1);
+  return before == std::string_view::npos ? domain : domain.substr(before + 1);
 }
 
 // The directory of a request path, the default path of its cookies.
@@ -65,6 +83,14 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
     if (key == "domain" && !value.empty()) {
       std::string domain = LowerAscii(value);
       if (domain.front() == '.') domain.erase(0, 1);
+      // A single label is a top-level domain, or a host such as localhost:
+      // only that host itself may set it, and only for itself.
+      if (domain.find('.') == std::string::npos) {
+        if (domain != requestHost) return;
+        cookie.domain = requestHost;
+        cookie.hostOnly = true;
+        continue;
+      }
       if (!DomainMatches(requestHost, domain)) return;  // not the sender's to set
       cookie.domain = domain;
       cookie.hostOnly = false;
@@ -81,22 +107,61 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
       if (when != -1) cookie.expires = when <= 0 ? 1 : when;
     }
   }
-  std::lock_guard lock(m_mutex);
-  const auto same = std::find_if(m_cookies.begin(), m_cookies.end(), [&](const Cookie& c) {
-    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
-  });
+  if (cookie.name.size() + cookie.value.size() > kMostCookieBytes) return;
   const bool expired = cookie.expires != 0 && cookie.expires <= now;
-  if (same != m_cookies.end()) {
-    cookie.created = same->created;
-    if (expired)
-      m_cookies.erase(same);
-    else
-      *same = std::move(cookie);
-    return;
+  cookie.group = std::string(DomainGroup(cookie.domain));
+  std::lock_guard lock(m_mutex);
+  if (!expired && cookie.expires != 0 && cookie.expires <= m_purgedAt)
+    m_purgedAt = -1;  // stored at an earlier time than the last purge's
+  const auto groupOf = [this](const std::string& group) -> std::vector<Place>* {
+    const auto found = m_groups.find(group);
+    return found == m_groups.end() ? nullptr : &found->second;
+  };
+  if (std::vector<Place>* group = groupOf(cookie.group)) {
+    const auto same = std::find_if(group->begin(), group->end(), [&](Place c) {
+      return c->name == cookie.name && c->domain == cookie.domain && c->path == cookie.path;
+    });
+    if (same != group->end()) {
+      if (expired) {
+        Erase(*same);
+      } else {
+        cookie.created = (*same)->created;  // it keeps its place
+        **same = std::move(cookie);
+      }
+      return;
+    }
   }
   if (expired) return;
+  // Expired cookies make room before live ones.
+  if (const std::vector<Place>* group = groupOf(cookie.group);
+      group != nullptr && group->size() >= kMostPerDomain) {
+    EraseExpired(*group, now);
+    group = groupOf(cookie.group);
+    if (group != nullptr && group->size() >= kMostPerDomain) Erase(group->front());
+  }
+  if (m_cookies.size() >= kMostCookies && m_purgedAt != now) {
+    std::vector<Place> all;
+    for (Place c = m_cookies.begin(); c != m_cookies.end(); ++c) all.push_back(c);
+    EraseExpired(std::move(all), now);
+    m_purgedAt = now;  // what is stored later at this time has not expired
+  }
+  if (m_cookies.size() >= kMostCookies) Erase(m_cookies.begin());
   cookie.created = ++m_counter;
   m_cookies.push_back(std::move(cookie));
+  const Place added = std::prev(m_cookies.end());
+  m_groups[added->group].push_back(added);
+}
+
+void CookieJar::Erase(Place place) {
+  const auto group = m_groups.find(place->group);
+  std::erase(group->second, place);
+  if (group->second.empty()) m_groups.erase(group);
+  m_cookies.erase(place);
+}
+
+void CookieJar::EraseExpired(std::vector<Place> places, std::time_t now) {
+  for (Place place : places)
+    if (place->expires != 0 && place->expires <= now) Erase(place);
 }
 
 std::string CookieJar::Header(std::string_view host, std::string_view path, bool secure,
@@ -105,7 +170,10 @@ std::string CookieJar::Header(std::string_view host, std::string_view path, bool
   const std::string_view requestPath = path.substr(0, path.find_first_of("?#"));
   std::vector<const Cookie*> matching;
   std::lock_guard lock(m_mutex);
-  for (const Cookie& cookie : m_cookies) {
+  const auto group = m_groups.find(std::string(DomainGroup(requestHost)));
+  if (group == m_groups.end()) return {};
+  for (const Place place : group->second) {
+    const Cookie& cookie = *place;
     if (cookie.expires != 0 && cookie.expires <= now) continue;
     if (cookie.secure && !secure) continue;
     if (cookie.hostOnly ? requestHost != cookie.domain : !DomainMatches(requestHost, cookie.domain))
@@ -128,7 +196,14 @@ std::string CookieJar::Header(std::string_view host, std::string_view path, bool
 
 void CookieJar::Clear() {
   std::lock_guard lock(m_mutex);
+  m_groups.clear();
   m_cookies.clear();
+  m_purgedAt = -1;
+}
+
+std::size_t CookieJar::Count() const {
+  std::lock_guard lock(m_mutex);
+  return m_cookies.size();
 }
 
 CookieJar& SharedCookieJar() {

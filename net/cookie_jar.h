@@ -1,11 +1,15 @@
 // The cookie store that requests share when the caller gives no cookie text of
 // its own, as a browser's store is shared by its windows. Safe from any thread.
+// Bounded: at most 4096 bytes of name and value per cookie, 50 cookies per
+// domain and 3000 in all, the oldest dropped first.
 #pragma once
 
 #include <ctime>
+#include <list>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fernwick {
@@ -20,6 +24,8 @@ class CookieJar {
   std::string Header(std::string_view host, std::string_view path, bool secure,
                      std::time_t now = std::time(nullptr)) const;
   void Clear();
+  // How many cookies are kept.
+  std::size_t Count() const;
 
  private:
   struct Cookie {
@@ -31,11 +37,22 @@ class CookieJar {
     bool secure = false;
     std::time_t expires = 0;  // 0: until the program ends
     unsigned long long created = 0;
+    std::string group;  // the domain whose bound it counts against
   };
+  using Place = std::list<Cookie>::iterator;
+
+  // Removes one cookie from the store and from its group.
+  void Erase(Place place);  // m_mutex held
+  // Removes the expired cookies among `places`.
+  void EraseExpired(std::vector<Place> places, std::time_t now);  // m_mutex held
 
   mutable std::mutex m_mutex;
-  std::vector<Cookie> m_cookies;     // guarded by m_mutex
-  unsigned long long m_counter = 0;  // guarded by m_mutex
+  std::list<Cookie> m_cookies;  // guarded by m_mutex; oldest first
+  // Each domain group's cookies, oldest first: all that one host can be sent
+  // and all that a new cookie may replace lie in one group.
+  std::unordered_map<std::string, std::vector<Place>> m_groups;  // guarded by m_mutex
+  unsigned long long m_counter = 0;                              // guarded by m_mutex
+  std::time_t m_purgedAt = -1;  // guarded by m_mutex; no cookie had expired then
 };
 
 // The store of the whole program.

@@ -11,9 +11,18 @@ void InitNetwork();
 // Network calls always end: each limit makes the transfer a failed request.
 struct NetworkLimits {
   long connectTimeoutSeconds = 15;
-  long stallSeconds = 30;  // no byte moved for this long
+  // From the start of a request to its last byte, redirects included; a
+  // request may ask for its own (WebRequestOptions::totalSeconds).
+  long totalSeconds = 30;
+  // Slower than this many bytes a second for lowSpeedSeconds on end; a
+  // server that sends nothing at all is the slowest case.
+  long lowSpeedBytesPerSecond = 100;
+  long lowSpeedSeconds = 15;
   long maxRedirects = 10;
-  std::size_t maxBodyBytes = std::size_t{32} << 20;
+  // All header and trailer lines of one response, its interim ones included.
+  std::size_t maxHeaderBytes = std::size_t{256} << 10;
+  // After decoding; a result page is a few hundred KiB.
+  std::size_t maxBodyBytes = std::size_t{8} << 20;
 };
 
 NetworkLimits CurrentNetworkLimits();

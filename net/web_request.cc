@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,11 +20,21 @@ namespace {
 std::mutex g_limitsMutex;
 NetworkLimits g_limits;  // guarded by g_limitsMutex
 
+using Clock = std::chrono::steady_clock;
+// libcurl times a transfer on its own clock and may end it a moment before
+// ours says that the deadline has come.
+constexpr std::chrono::milliseconds kClockSlack{100};
+
 // What one transfer received.
 struct Received {
+  CURL* curl = nullptr;
   std::size_t cap = 0;
   Bytes body;
+  bool sized = false;  // the body's room was chosen when its first bytes came
   bool tooLarge = false;
+  std::size_t headerCap = 0;
+  std::size_t headerBytes = 0;  // every header and trailer line so far
+  bool headersTooLarge = false;
   // The status line and header lines of the latest response.
   std::vector<std::string> headers;
 };
@@ -30,6 +42,16 @@ struct Received {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* received = static_cast<Received*>(user);
   const std::size_t n = size * count;
+  if (!received->sized) {
+    received->sized = true;
+    // Room for the announced length at once: growing by appends would copy
+    // the body over and over and could leave nearly as much again unused.
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(received->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+            CURLE_OK &&
+        length > 0 && static_cast<std::size_t>(length) <= received->cap)
+      received->body.reserve(static_cast<std::size_t>(length));
+  }
   if (received->body.size() + n > received->cap) {
     received->tooLarge = true;
     return 0;  // fails the transfer
@@ -41,6 +63,12 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* received = static_cast<Received*>(user);
   const std::size_t n = size * count;
+  // Trailers come here too, and a server may send them without end.
+  received->headerBytes += n;
+  if (received->headerBytes > received->headerCap) {
+    received->headersTooLarge = true;
+    return 0;  // fails the transfer
+  }
   std::string_view line(data, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.substr(0, 5) == "HTTP/") received->headers.clear();  // a new response begins
@@ -60,6 +88,15 @@ struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// "8 MiB", "256 KiB" or "1000 bytes", for the failure's words.
+std::string SizeText(std::size_t bytes) {
+  if (bytes != 0 && bytes % (std::size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % (std::size_t{1} << 10) == 0)
+    return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return FindText(text.substr(0, prefix.size()), prefix, 1, true) == 1;
@@ -165,10 +202,26 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   for (Text& line : SplitText(extra, "\r\n"))
     if (!StartsWithIgnoringCase(line, "User-Agent:")) lines.push_back(std::move(line));
 
+  // One deadline for the whole request, redirects included. Capped far
+  // beyond any real use so that the clock arithmetic cannot overflow.
+  const long totalSeconds =
+      std::clamp(options.totalSeconds.value_or(limits.totalSeconds), 0L, 1L << 30);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(totalSeconds);
+  const std::string pastDeadline =
+      "the answer was not complete within " + std::to_string(totalSeconds) + " s";
+
   RequestTarget target = TargetOf(address);
   Received received;
   bool failed = false;
+  std::string failure;
+  char errorText[CURL_ERROR_SIZE];
   for (long hop = 0;; ++hop) {
+    const auto timeLeft = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (timeLeft.count() <= 0) {
+      failed = true;
+      failure = pastDeadline;
+      break;
+    }
     curl_easy_reset(curl);
     Slist headerList;
     const auto add = [&headerList](const std::string& line) {
@@ -186,7 +239,9 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     add("Expect:");  // no "100 Continue" round trip before a body
 
     received = Received{};
+    received.curl = curl;
     received.cap = limits.maxBodyBytes;
+    received.headerCap = limits.maxHeaderBytes;
     // The path goes on the request line byte for byte, as given.
     const std::string origin = target.Origin() + "/";
     curl_easy_setopt(curl, CURLOPT_URL, origin.c_str());
@@ -209,16 +264,37 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLeft.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     // curl reads the switch only; the cast drops const for its void* slot.
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
                      const_cast<std::atomic_bool*>(options.cancel));  // NOLINT
 
-    if (Cancelled(options.cancel) || curl_easy_perform(curl) != CURLE_OK || received.tooLarge) {
+    if (options.acceptCompressed)
+      curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    else  // the announced length is the body's: refuse too large a one before reading it
+      curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    errorText[0] = '\0';
+    const CURLcode code =
+        Cancelled(options.cancel) ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
+    if (code != CURLE_OK || received.tooLarge || received.headersTooLarge) {
       failed = true;
+      if (received.headersTooLarge)
+        failure = "the answer's header and trailer lines are larger than " +
+                  SizeText(limits.maxHeaderBytes);
+      else if (received.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        failure = "the answer is larger than " + SizeText(limits.maxBodyBytes);
+      else if (code == CURLE_ABORTED_BY_CALLBACK)
+        failure = "cancelled";
+      else if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() + kClockSlack >= deadline)
+        failure = pastDeadline;
+      else  // the connect timeout and the low-speed limit speak for themselves
+        failure = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
       break;
     }
     if (!cookieGiven) {
@@ -234,6 +310,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     if (!redirect || options.noRedirect.value_or(false)) break;
     if (hop >= limits.maxRedirects) {
       failed = true;
+      failure = "more than " + std::to_string(limits.maxRedirects) + " redirects";
       break;
     }
     if (post && (status == 301 || status == 302 || status == 303)) {
@@ -257,6 +334,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   if (options.rawHeaders) *options.rawHeaders = raw;
   if (options.newCookies) *options.newCookies = newCookies;
   if (options.redirectTarget) *options.redirectTarget = redirectTarget;
+  if (options.failure) *options.failure = failure;
   if (failed) return {};
   return std::move(received.body);
 }

@@ -34,6 +34,15 @@ struct WebRequestOptions {
   Text* rawHeaders = nullptr;      // out
   // Once set, the transfer fails at once (the owner is shutting down).
   const std::atomic_bool* cancel = nullptr;
+  // Offer gzip and deflate; the body comes back decoded and the body limit
+  // applies to the decoded bytes.
+  bool acceptCompressed = false;
+  // This request's deadline in seconds, in place of the default one
+  // (NetworkLimits::totalSeconds).
+  std::optional<long> totalSeconds;
+  // out: why the request failed, naming the limit that ended it or in
+  // libcurl's words (UTF-8); emptied when it did not fail.
+  std::string* failure = nullptr;
 };
 
 // The body of the final response; empty when the request failed (no answer,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace fernwick {
 namespace {
 
@@ -26,6 +28,64 @@ TEST(CookieJar, MatchesHostPathSecureAndExpiry) {
   jar.Store("a.example.com", "/", "wide=9; Domain=example.com; Path=/", now);  // replaces
   jar.Store("a.example.com", "/", "later=x; Max-Age=-1; Path=/", now);         // deletes
   EXPECT_EQ(jar.Header("a.example.com", "/", false, now), "wide=9");
+}
+
+TEST(CookieJar, BoundedAsBrowsersBoundTheirs) {
+  const std::time_t now = 1'800'000'000;
+  const auto name = [](const std::string& prefix, int i) { return prefix + std::to_string(i); };
+
+  // Name and value together: up to 4096 bytes; a larger cookie is not
+  // stored and leaves the one it would replace alone.
+  struct Size {
+    std::size_t valueSize;
+    bool stored;
+  } sizes[] = {{4095, true}, {4096, false}};
+  for (const Size& s : sizes) {
+    CookieJar jar;
+    jar.Store("h.example", "/", "n=old", now);
+    const std::string value(s.valueSize, 'v');
+    jar.Store("h.example", "/", "n=" + value, now);
+    EXPECT_EQ(jar.Header("h.example", "/", false, now), s.stored ? "n=" + value : "n=old")
+        << s.valueSize;
+  }
+
+  // 50 to a domain, its hosts and their Domain cookies together; the oldest
+  // of that domain go first, not the oldest of the store.
+  CookieJar jar;
+  jar.Store("other.org", "/", "keep=1", now);
+  for (int i = 0; i <= 50; ++i) {
+    if (i % 2 == 0)
+      jar.Store("a.example.com", "/", name("k", i) + "=1", now);
+    else
+      jar.Store("b.example.com", "/", name("k", i) + "=1; Domain=example.com", now);
+  }
+  jar.Store("a.example.com", "/", "tld=1; Domain=com", now);  // every .com host's: refused
+  EXPECT_EQ(jar.Count(), 51u);
+  EXPECT_EQ(jar.Header("other.org", "/", false, now), "keep=1");
+  const std::string forA = jar.Header("a.example.com", "/", false, now);
+  EXPECT_EQ(forA.substr(0, 9), "k1=1; k2=") << forA;  // k0 made room for k50
+  EXPECT_EQ(forA.substr(forA.size() - 5), "k50=1") << forA;
+  EXPECT_EQ(jar.Header("x.com", "/", false, now), "");
+
+  // An expired cookie makes room before the oldest live one does.
+  CookieJar aging;
+  for (int i = 0; i < 50; ++i)
+    aging.Store("a.example", "/", name("e", i) + (i == 49 ? "=1; Max-Age=10" : "=1"), now);
+  aging.Store("a.example", "/", "late=1", now + 20);
+  EXPECT_EQ(aging.Count(), 50u);
+  const std::string aged = aging.Header("a.example", "/", false, now + 20);
+  EXPECT_EQ(aged.substr(0, 9), "e0=1; e1=") << aged;
+  EXPECT_EQ(aged.substr(aged.size() - 13), "e48=1; late=1") << aged;
+
+  // 3000 in all: the oldest go first whatever their domain.
+  CookieJar full;
+  for (int domain = 0; domain <= 60; ++domain)
+    for (int i = 0; i < 50; ++i)
+      full.Store(name("d", domain) + ".example", "/", name("c", i) + "=1", now);
+  EXPECT_EQ(full.Count(), 3000u);
+  EXPECT_EQ(full.Header("d0.example", "/", false, now), "");
+  EXPECT_EQ(full.Header("d1.example", "/", false, now).substr(0, 9), "c0=1; c1=");
+  EXPECT_EQ(full.Header("d60.example", "/", false, now).substr(0, 9), "c0=1; c1=");
 }
 
 }  // namespace

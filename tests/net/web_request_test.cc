@@ -1,22 +1,66 @@
 #include "net/web_request.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "net/cookie_jar.h"
 #include "net/network.h"
+#include "tests/net/peak_memory.h"
 #include "tests/support/raw_http_server.h"
+#include "tests/support/watchdog.h"
 
 namespace fernwick {
 namespace {
 
 using testing::RawHttpServer;
 using testing::Response;
+using Send = RawHttpServer::Send;
+
+// `text` as a gzip stream.
+std::string Gzip(const std::string& text) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
+  std::string out(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
 
 std::string Ok(const std::string& body = "body") {
   return Response("200 OK", "", body);
+}
+
+// `size` bytes of body after `head`, written in pieces so that the server
+// never holds the whole answer.
+void SendBody(const Send& send, const std::string& head, std::size_t size) {
+  if (!send(head)) return;
+  const std::string piece(64 << 10, 'b');
+  for (std::size_t left = size; left > 0;) {
+    const std::size_t n = std::min(left, piece.size());
+    if (!send(std::string_view(piece).substr(0, n))) return;
+    left -= n;
+  }
+}
+
+// The value of the request's "Cookie:" line; empty when it has none.
+std::string CookieLine(const std::string& request) {
+  const std::size_t at = request.find("\r\nCookie: ");
+  if (at == std::string::npos) return {};
+  const std::size_t begin = at + 10;
+  return request.substr(begin, request.find("\r\n", begin) - begin);
 }
 
 // The request's header lines after the request line, without Host.
@@ -224,34 +268,230 @@ TEST_F(WebRequestTest, HeadersThatDoNotFitLeaveBlanks) {
   EXPECT_EQ(redirect, raw);  // no header lines were seen
 }
 
-TEST_F(WebRequestTest, FailuresGiveEmptyBytesWithinTheLimits) {
+TEST_F(WebRequestTest, FailuresGiveEmptyBytesAndSayWhy) {
   NetworkLimits limits;
-  limits.stallSeconds = 1;
+  limits.lowSpeedSeconds = 1;
   limits.maxBodyBytes = 1 << 20;
   SetNetworkLimits(limits);
-  using Clock = std::chrono::steady_clock;
   struct Case {
     const char* what;
     std::function<std::string(const std::string&)> script;
+    const char* reason;  // a part of the failure's words
   } cases[] = {
-      {"never answers", [](const std::string&) { return std::string(RawHttpServer::kNoAnswer); }},
-      {"body over the cap", [](const std::string&) { return Ok(std::string((1 << 20) + 1, 'x')); }},
+      {"never answers", [](const std::string&) { return std::string(RawHttpServer::kNoAnswer); },
+       "too slow"},
+      {"body over the cap", [](const std::string&) { return Ok(std::string((1 << 20) + 1, 'x')); },
+       "larger than 1 MiB"},
+      {"a compression bomb",
+       [](const std::string&) {
+         return Response("200 OK", "Content-Encoding: gzip\r\n", Gzip(std::string(4 << 20, 'x')));
+       },
+       "larger than 1 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RawHttpServer server(c.script);
     Text raw;
+    std::string failure;
     WebRequestOptions options;
     options.rawHeaders = &raw;
-    const auto start = Clock::now();
+    options.failure = &failure;
+    options.acceptCompressed = true;
     EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+    EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
     EXPECT_EQ(raw, Text(kRawHeaderCapacity, ' '));
   }
   // A port nobody listens on.
-  RawHttpServer closed([](const std::string&) { return Ok(); });
-  const std::string unreachable = "http://127.0.0.1:1/";
-  EXPECT_EQ(WebRequest(unreachable), "");
+  std::string failure;
+  WebRequestOptions options;
+  options.failure = &failure;
+  EXPECT_EQ(WebRequest("http://127.0.0.1:1/", options), "");
+  EXPECT_FALSE(failure.empty());
+}
+
+TEST_F(WebRequestTest, CompressedAnswersAreDecodedWhenOffered) {
+  const std::string page(300 << 10, 'p');  // a result page's size, decoded
+  std::string request;
+  RawHttpServer server([&](const std::string& sent) {
+    request = sent;
+    return Response("200 OK", "Content-Encoding: gzip\r\n", Gzip(page));
+  });
+  std::string failure = "left over";
+  WebRequestOptions options;
+  options.acceptCompressed = true;
+  options.failure = &failure;
+  EXPECT_EQ(WebRequest(server.Base() + "/", options), page);
+  EXPECT_EQ(failure, "");
+  EXPECT_NE(request.find("Accept-Encoding: gzip, deflate\r\n"), std::string::npos) << request;
+  // Not offered: no such header goes out.
+  WebRequest(server.Base() + "/");
+  EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << request;
+}
+
+TEST_F(WebRequestTest, EndlessTrailersEndAtTheHeaderCap) {
+  // A chunked body, then trailer lines without end: the server stops only
+  // when the client leaves or after far more than a page's worth.
+  constexpr std::size_t kFlood = std::size_t{50} << 20;
+  std::atomic_size_t sent{0};
+  RawHttpServer server([&](const std::string&, const Send& send) {
+    if (!send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n")) return;
+    std::string lines;
+    for (int i = 0; lines.size() < (64 << 10); ++i)
+      lines += "X-Trailer-" + std::to_string(i) + ": " + std::string(40, 't') + "\r\n";
+    while (sent < kFlood && send(lines)) sent += lines.size();
+  });
+  testing::Watchdog watchdog("a request answered with endless trailers");
+  // The first transfer of the process sets up libcurl and its TLS library
+  // for good: not what is measured here.
+  RawHttpServer plain([](const std::string&) { return Ok(); });
+  WebRequest(plain.Base() + "/");
+  testing::PeakMemory peak;
+  std::string failure;
+  Text raw;
+  WebRequestOptions options;
+  options.failure = &failure;
+  options.rawHeaders = &raw;
+  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+  const std::size_t growth = peak.GrowthBytes();
+  std::printf("endless trailers: %zu KiB sent, peak memory grew by %zu KiB\n", sent.load() >> 10,
+              growth >> 10);
+  EXPECT_NE(failure.find("header and trailer lines are larger than 256 KiB"), std::string::npos)
+      << failure;
+  EXPECT_EQ(raw, Text(kRawHeaderCapacity, ' '));
+  EXPECT_LT(growth, kFlood / 5);
+}
+
+TEST_F(WebRequestTest, SlowAnswersEndAtTheirDeadlineOrSpeedLimit) {
+  // One byte every 50 ms (20 bytes a second) of a body that never completes;
+  // the server gives up on its own after 10 s so that a missing limit shows
+  // as a failed expectation rather than a hang.
+  RawHttpServer server([](const std::string&, const Send& send) {
+    if (!send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+    for (int i = 0; i < 200 && send("x"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  struct Case {
+    const char* what;
+    long totalSeconds;
+    long lowSpeedBytesPerSecond;
+    long lowSpeedSeconds;
+    std::optional<long> ownDeadline;
+    const char* reason;
+  } cases[] = {
+      {"the default deadline", 1, 1, 600, std::nullopt, "not complete within 1 s"},
+      {"the request's own deadline", 600, 1, 600, 1, "not complete within 1 s"},
+      {"the low-speed limit", 600, 100, 1, std::nullopt, "too slow"},
+  };
+  testing::Watchdog watchdog("requests to a dripping server");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetworkLimits limits;
+    limits.totalSeconds = c.totalSeconds;
+    limits.lowSpeedBytesPerSecond = c.lowSpeedBytesPerSecond;
+    limits.lowSpeedSeconds = c.lowSpeedSeconds;
+    SetNetworkLimits(limits);
+    std::string failure;
+    WebRequestOptions options;
+    options.totalSeconds = c.ownDeadline;
+    options.failure = &failure;
+    EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+    EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+  }
+}
+
+TEST_F(WebRequestTest, CookieFloodsLeaveRequestsWorkingAndTheHeaderBounded) {
+  // At most 50 cookies of at most 4 KiB each go to one host.
+  constexpr std::size_t kMostCookieText = 50 * (4096 + 1) + 49 * 2;
+  struct Case {
+    const char* what;
+    std::size_t valueSize;
+    std::size_t cookiesSent;  // in the last request
+  } cases[] = {
+      {"a new 90 KB cookie with every answer", 90'000, 0},
+      {"a new 3 KB cookie with every answer", 3'000, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedCookieJar().Clear();
+    int answers = 0;
+    RawHttpServer server([&](const std::string&) {
+      return Response("200 OK",
+                      "Set-Cookie: c" + std::to_string(answers++) + "=" +
+                          std::string(c.valueSize, 'v') + "; Path=/\r\n",
+                      "ok");
+    });
+    constexpr int kRequests = 60;
+    for (int i = 0; i < kRequests; ++i) {
+      std::string failure;
+      WebRequestOptions options;
+      options.failure = &failure;
+      ASSERT_EQ(WebRequest(server.Base() + "/", options), "ok") << i << ": " << failure;
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), std::size_t{kRequests});
+    for (const std::string& request : requests)
+      EXPECT_LE(CookieLine(request).size(), kMostCookieText);
+    const std::vector<std::string> last = SplitText(CookieLine(requests.back()), "; ");
+    if (c.cookiesSent == 0) {
+      EXPECT_EQ(CookieLine(requests.back()), "");
+    } else {
+      // The oldest were dropped first: c0 to c8 made room for c50 to c58.
+      ASSERT_EQ(last.size(), c.cookiesSent);
+      EXPECT_EQ(last.front().substr(0, 3), "c9=");
+      EXPECT_EQ(last.back().substr(0, 4), "c58=");
+    }
+  }
+}
+
+TEST_F(WebRequestTest, BodiesAreCappedAt8MiB) {
+  constexpr std::size_t kCap = std::size_t{8} << 20;
+  struct Case {
+    std::size_t size;
+    bool lengthGiven;  // else chunked
+    bool kept;
+  } cases[] = {
+      {kCap, true, true},
+      {kCap + 1, true, false},
+      {kCap, false, true},
+      {kCap + 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) +
+                 (c.lengthGiven ? " bytes with their length" : " bytes chunked"));
+    RawHttpServer server([&](const std::string&, const Send& send) {
+      if (c.lengthGiven) {
+        SendBody(send, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.size) + "\r\n\r\n",
+                 c.size);
+        return;
+      }
+      // One chunk: its size line, the bytes, and the last chunk.
+      std::ostringstream sizeLine;
+      sizeLine << std::hex << c.size;
+      SendBody(send,
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + sizeLine.str() + "\r\n",
+               c.size);
+      send("\r\n0\r\n\r\n");
+    });
+    std::string failure;
+    WebRequestOptions options;
+    options.failure = &failure;
+    const Bytes body = WebRequest(server.Base() + "/", options);
+    EXPECT_EQ(body.size(), c.kept ? c.size : 0);
+    if (!c.kept) {
+      EXPECT_NE(failure.find("larger than 8 MiB"), std::string::npos) << failure;
+    }
+  }
+}
+
+TEST_F(WebRequestTest, BodyOfAGivenLengthIsHeldWithoutSlack) {
+  // Appending piece by piece would leave up to as much again unused.
+  const std::size_t size = (std::size_t{5} << 20) + 12345;
+  RawHttpServer server([&](const std::string&, const Send& send) {
+    SendBody(send, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n", size);
+  });
+  const Bytes body = WebRequest(server.Base() + "/");
+  ASSERT_EQ(body.size(), size);
+  EXPECT_LT(body.capacity() - body.size(), std::size_t{64});
 }
 
 TEST_F(WebRequestTest, CancelledTransfersEndAtOnce) {
@@ -267,8 +507,13 @@ TEST_F(WebRequestTest, CancelledTransfersEndAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     cancel = true;
   });
-  // The server never answers: only the switch can end the transfer before
-  // the stall limit (30 s), which the test's watchdog is well below.
+  // The server never answers and the limits are out of reach: only the
+  // switch can end the transfer; the watchdog turns a hang into a failure.
+  NetworkLimits limits;
+  limits.totalSeconds = 600;
+  limits.lowSpeedSeconds = 600;
+  SetNetworkLimits(limits);
+  testing::Watchdog watchdog("a cancelled request");
   EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
   canceller.join();
   EXPECT_EQ(requests.load(), 1);

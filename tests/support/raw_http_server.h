@@ -1,6 +1,6 @@
 // A plain TCP server on 127.0.0.1 for HTTP tests: it records the exact bytes
-// of every request and answers with a scripted response. Each connection is
-// answered and closed in turn.
+// of every request and answers with a scripted response, given whole or
+// written piece by piece. Each connection is answered and closed in turn.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,21 +28,15 @@ class RawHttpServer {
   using Script = std::function<std::string(const std::string& request)>;
   static constexpr const char* kNoAnswer = "\x01no answer";
 
-  explicit RawHttpServer(Script script) : m_script(std::move(script)) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0)
-      std::abort();
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
-  }
+  // Writes bytes to the client; false once the client has gone or the
+  // server is stopping, so that an endless answer knows when to end.
+  using Send = std::function<bool(std::string_view bytes)>;
+  // Writes the response for a request through `send`, for answers too large,
+  // too slow or too long to give as one string.
+  using Streamer = std::function<void(const std::string& request, const Send& send)>;
+
+  explicit RawHttpServer(Script script) : m_script(std::move(script)) { Start(); }
+  explicit RawHttpServer(Streamer streamer) : m_streamer(std::move(streamer)) { Start(); }
 
   ~RawHttpServer() {
     m_stop = true;
@@ -57,13 +53,43 @@ class RawHttpServer {
   }
 
  private:
-  // Waits for `fd` to become readable; false when the server is stopping.
-  bool WaitReadable(int fd) const {
+  void Start() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0)
+      std::abort();
+    socklen_t length = sizeof address;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+
+  // Waits for `fd` to become ready for `events`; false when the server is
+  // stopping.
+  bool Wait(int fd, short events) const {
     while (!m_stop) {
-      pollfd wanted{fd, POLLIN, 0};
+      pollfd wanted{fd, events, 0};
       if (::poll(&wanted, 1, 20) > 0) return true;
     }
     return false;
+  }
+  bool WaitReadable(int fd) const { return Wait(fd, POLLIN); }
+
+  // A client that stops reading must not keep the server from stopping.
+  bool SendAll(int client, std::string_view bytes) const {
+    while (!bytes.empty()) {
+      if (!Wait(client, POLLOUT)) return false;
+      const ssize_t n = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
   }
 
   static std::size_t ContentLength(const std::string& head) {
@@ -94,23 +120,21 @@ class RawHttpServer {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
       }
-      const std::string response = m_script(request);
-      if (response == kNoAnswer) {
+      if (m_streamer) {
+        m_streamer(request,
+                   [this, client](std::string_view bytes) { return SendAll(client, bytes); });
+      } else if (const std::string response = m_script(request); response == kNoAnswer) {
         while (WaitReadable(client) && ::recv(client, buffer, sizeof buffer, 0) > 0) {
         }
       } else {
-        for (std::size_t sent = 0; sent < response.size() && !m_stop;) {
-          const ssize_t n =
-              ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-          if (n <= 0) break;
-          sent += static_cast<std::size_t>(n);
-        }
+        SendAll(client, response);
       }
       ::close(client);
     }
   }
 
   Script m_script;
+  Streamer m_streamer;
   int m_listener = -1;
   int m_port = 0;
   std::atomic_bool m_stop{false};
