@@ -69,6 +69,8 @@ Text CustomSitesHelp() {
 
 void CustomBoxClicked(Runtime& rt, Program& program, skin_api::SkinEngine& skin, WindowId main) {
   if (!rt.IsChecked(main, main_controls::kCustomBox)) return;
+  // Ticked again on purpose: the box stays ticked, however the dialog is
+  // closed, so that the next search takes the custom domains.
   rt.SetChecked(main, main_controls::kCustomBox, true);
   rt.ShowModal(
       CustomSitesForm(),

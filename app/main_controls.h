@@ -10,6 +10,7 @@ inline constexpr char kSearchButton[] = "按钮1";
 inline constexpr char kAboutButton[] = "按钮2";
 inline constexpr char kCustomBox[] = "选择框1";
 inline constexpr char kStatusLabel[] = "透明标签2";
+inline constexpr char kProgressLabel[] = "透明标签4";  // the search's progress and summary
 inline constexpr char kFilterLabel[] = "透明标签3";
 inline constexpr char kFilter[] = "编辑框2";
 inline constexpr char kFilterButton[] = "超级按钮1";

@@ -53,6 +53,8 @@ FormDescription Build() {
   }
   form.Add(ControlKind::CheckBox, kCustomBox, {477, 191, 100, 24}, "自定义", {EventKind::Clicked});
   form.Add(ControlKind::Label, kStatusLabel, {0, 223, 696, 24}, "");
+  // Beside the count, clear of the list and of the filter.
+  form.Add(ControlKind::Label, kProgressLabel, {120, 223, 355, 24}, "");
   form.Add(ControlKind::Label, kFilterLabel, {480, 232, 48, 16}, "结果搜索");
   form.Add(ControlKind::LineEdit, kFilter, {531, 232, 128, 16}, "", {EventKind::TextChanged});
   form.Add(ControlKind::PictureButton, kFilterButton, {659, 232, 20, 16}, "", {EventKind::Clicked});
@@ -82,7 +84,7 @@ const FormDescription& MainForm() {
 
 search::ResultView MainResultView(runtime::WindowId window) {
   using namespace main_controls;
-  return {window, kKeyword, kResults, kStatusLabel, kFilter, kFilterButton};
+  return {window, kKeyword, kResults, kStatusLabel, kFilter, kFilterButton, kProgressLabel};
 }
 
 }  // namespace fernwick::app

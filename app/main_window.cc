@@ -34,12 +34,13 @@ void MainWindow::Handle(WindowId window, const Event& event) {
     case EventKind::WillBeDestroyed: WillBeDestroyed(); break;
     case EventKind::Clicked:
       if (event.control == kAboutButton) About();
-      if (event.control == kSearchButton) search::Launch(SearchContext());
+      if (event.control == kSearchButton) Launching([&] { search::Launch(SearchContext()); });
       if (event.control == kFilterButton) RunFilter(m_runtime, m_window);
       if (event.control == kCustomBox) CustomBoxClicked(m_runtime, m_program, m_skin, m_window);
       break;
     case EventKind::KeyDown:
-      if (event.control == kKeyword) search::KeywordKeyDown(SearchContext(), event.keyCode);
+      if (event.control == kKeyword)
+        Launching([&] { search::KeywordKeyDown(SearchContext(), event.keyCode); });
       break;
     case EventKind::TextChanged:
       if (event.control == kFilter) FilterTextChanged(m_runtime, m_window);
@@ -62,11 +63,28 @@ void MainWindow::Created(WindowId window) {
   m_window = window;
   ApplyProgramSkin(m_skin, window);
   m_program.ResultListLock = std::make_unique<std::mutex>();
-  // "url.txt" beside the program, whatever the working directory.
-  m_program.CustomSitesText =
-      BytesToText(m_runtime.ReadFile(Gbk(kCustomSitesFile)).value_or(Bytes()));
+  // "url.txt" beside the program, whatever the working directory. Anything
+  // but a small plain file (a link to a device, a FIFO, a huge file) is not
+  // read: the program starts without custom sites and says why.
+  Text reason;
+  const std::optional<Bytes> sites =
+      m_runtime.ReadFile(Gbk(kCustomSitesFile), kMaxCustomSitesBytes, &reason);
+  m_program.CustomSitesText = BytesToText(sites.value_or(Bytes()));
+  if (!sites && !reason.empty()) {  // no file at all is the usual start
+    m_program.CustomSitesNote = Gbk(kCustomSitesFile) + Gbk(" 未读取：") + reason;
+    m_runtime.SetText(window, main_controls::kProgressLabel, m_program.CustomSitesNote);
+  }
   for (const search::Site& site : search::SiteCatalogue)
     m_program.SiteCheckBoxTable[site.index - 1] = ControlRef{window, std::string(site.checkBox)};
+}
+
+void MainWindow::Launching(const std::function<void()>& launch) {
+  // The window keeps handling events while the launch awaits the status
+  // document; a second press meanwhile is the same search, not a new one.
+  if (m_launching) return;
+  m_launching = true;
+  launch();
+  m_launching = false;
 }
 
 void MainWindow::WillBeDestroyed() {
@@ -80,12 +98,20 @@ search::LaunchContext MainWindow::SearchContext() {
   context.worker.ResultListLock = m_program.ResultListLock.get();
   context.worker.ResultSerial = &m_program.ResultSerial;
   context.worker.EngineHost = m_program.EngineHost;
+  context.worker.maxTimeUnderLock = m_program.MaxTimeUnderLock;
   context.customBox = main_controls::kCustomBox;
   context.siteCheckBoxTable = &m_program.SiteCheckBoxTable;
   context.customSitesText = &m_program.CustomSitesText;
   context.statusDocumentUrl = m_program.StatusDocumentUrl;
-  context.startTask = [this, worker = context.worker](const Text& task) {
-    m_program.SearchThreadTable.Start([worker, task] { search::SearchWorker(worker, task); });
+  context.startTask = [this](const search::WorkerContext& worker, const Text& task,
+                             std::string* reason) {
+    return m_program.SearchThreadTable.Start([worker, task] { search::SearchWorker(worker, task); },
+                                             reason);
+  };
+  context.reportLaunch = [this](std::shared_ptr<search::SearchReport> report) {
+    // One search in the list at a time: the earlier one's tasks end.
+    if (m_program.LastSearch) m_program.LastSearch->Stop();
+    m_program.LastSearch = std::move(report);
   };
   return context;
 }

@@ -2,6 +2,8 @@
 // to their handlers.
 #pragma once
 
+#include <functional>
+
 #include "app/program.h"
 #include "runtime/runtime.h"
 #include "skin_api/skin_engine.h"
@@ -20,6 +22,7 @@ class MainWindow {
   void Handle(runtime::WindowId window, const runtime::Event& event);
   void Created(runtime::WindowId window);
   void WillBeDestroyed();
+  void Launching(const std::function<void()>& launch);
   void About();
   search::LaunchContext SearchContext();
 
@@ -27,6 +30,7 @@ class MainWindow {
   Program& m_program;
   skin_api::SkinEngine& m_skin;
   runtime::WindowId m_window = 0;
+  bool m_launching = false;  // a launch is awaiting the status document
 };
 
 // The maker and chat-group lines of the About box.

@@ -15,6 +15,7 @@ void ApplyEnvironment(Program& program) {
 
 void EndSearches(runtime::Runtime& runtime, Program& program) {
   runtime.BeginShutdown();
+  if (program.LastSearch) program.LastSearch->Stop();  // their transfers fail at once
   program.SearchThreadTable.JoinAll();
   program.ResultListLock.reset();
 }

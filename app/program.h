@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,12 +18,15 @@ namespace fernwick::app {
 
 using runtime::ControlRef;
 
-// The custom domains' file beside the program.
+// The custom domains' file beside the program, and the most of it that is read.
 inline constexpr char kCustomSitesFile[] = "url.txt";
+inline constexpr std::size_t kMaxCustomSitesBytes = std::size_t{1} << 20;
 
 struct Program {
   // The custom domains separated by ";", as loaded from "url.txt".
   Text CustomSitesText;
+  // Why "url.txt" was not read, when it is there but could not be (GBK).
+  Text CustomSitesNote;
   // Entry k - 1 names the check box of site index k; filled when the main
   // window has been created.
   std::array<ControlRef, search::kPresetSiteCount> SiteCheckBoxTable;
@@ -33,9 +37,13 @@ struct Program {
   WorkerThreads SearchThreadTable;
   // The running row number of the result list.
   std::atomic<int> ResultSerial{0};
+  // What the latest search's tasks did (user-interface thread only).
+  std::shared_ptr<search::SearchReport> LastSearch;
   // Where the searches go; the defaults unless replaced at start.
   Text EngineHost = search::kEngineHost;
   Text StatusDocumentUrl = search::kStatusDocumentUrl;
+  // How long one task may keep the result list from the others.
+  std::chrono::milliseconds MaxTimeUnderLock{60'000};
 };
 
 // Replaces the engine host and the status document's address from the

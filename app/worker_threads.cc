@@ -2,19 +2,48 @@
 
 namespace fernwick::app {
 
+WorkerThreads::WorkerThreads(int maxRunning) : m_maxRunning(maxRunning) {}
+
 WorkerThreads::~WorkerThreads() {
   JoinAll();
 }
 
-void WorkerThreads::Start(std::function<void()> body) {
+bool WorkerThreads::Start(std::function<void()> body, std::string* reason) {
   Reap();
-  auto ended = std::make_shared<std::atomic_bool>(false);
-  std::thread thread([body = std::move(body), ended] {
+  try {
+    std::lock_guard lock(m_mutex);
+    if (m_busy >= m_maxRunning) {
+      m_queued.push_back(std::move(body));
+      return true;
+    }
+    auto ended = std::make_shared<std::atomic_bool>(false);
+    // Room first: a thread that started must be kept, or it could never be
+    // joined.
+    m_workers.reserve(m_workers.size() + 1);
+    std::thread thread([this, body = std::move(body), ended]() mutable {
+      Serve(std::move(body));
+      ended->store(true, std::memory_order_release);
+    });
+    m_workers.push_back(Worker{std::move(thread), std::move(ended)});
+    ++m_busy;
+    return true;
+  } catch (const std::exception& error) {  // no thread or no memory for one
+    if (reason != nullptr) *reason = error.what();
+    return false;
+  }
+}
+
+void WorkerThreads::Serve(std::function<void()> body) {
+  for (;;) {
     body();
-    ended->store(true, std::memory_order_release);
-  });
-  std::lock_guard lock(m_mutex);
-  m_workers.push_back(Worker{std::move(thread), std::move(ended)});
+    std::lock_guard lock(m_mutex);
+    if (m_queued.empty()) {
+      --m_busy;
+      return;
+    }
+    body = std::move(m_queued.front());
+    m_queued.pop_front();
+  }
 }
 
 void WorkerThreads::Reap() {
@@ -36,6 +65,7 @@ void WorkerThreads::Reap() {
 void WorkerThreads::JoinAll() {
   std::vector<Worker> workers;
   {
+    // The threads run the queued tasks before they end.
     std::lock_guard lock(m_mutex);
     workers.swap(m_workers);
   }
@@ -44,9 +74,7 @@ void WorkerThreads::JoinAll() {
 
 int WorkerThreads::Running() const {
   std::lock_guard lock(m_mutex);
-  int running = 0;
-  for (const Worker& worker : m_workers) running += worker.ended->load() ? 0 : 1;
-  return running;
+  return m_busy + static_cast<int>(m_queued.size());
 }
 
 }  // namespace fernwick::app

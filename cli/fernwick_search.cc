@@ -1,11 +1,13 @@
 // fernwick-search: the main window's search without a display. It builds the
 // main window on the headless runtime, types the keyword, ticks the sites,
-// presses "给我搜", waits for every task and prints the result rows.
+// presses "给我搜", waits for every task and prints the result rows, then one
+// line per task on standard error.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +28,33 @@ using namespace fernwick;
 constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|none] [--custom] [--custom-sites TEXT]\n"
     "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
-    "                       [--export] [--gbk] KEYWORD\n";
+    "                       [--export] [--gbk | --json] KEYWORD\n";
+
+constexpr char kHelp[] =
+    "Searches the files shared on cloud-storage sites, as the window does, and\n"
+    "prints one row per result: serial, name, address and downloads, separated\n"
+    "by tabs. At the end, one line per site on standard error: the domain and\n"
+    "how it went (ok N rows, no results, unreachable: REASON, blocked,\n"
+    "unreadable).\n"
+    "\n"
+    "  --sites LIST|none     preset sites by index, comma-separated (default: 1)\n"
+    "  --custom              search the custom domains too\n"
+    "  --custom-sites TEXT   the custom domains, separated by \";\" (else url.txt)\n"
+    "  --engine HOST[:PORT]  the search engine to ask\n"
+    "  --status-url URL      the status document to ask first\n"
+    "  --filter TEXT         print only the rows whose name holds TEXT\n"
+    "  --export              write the export file beside the program; its path\n"
+    "                        goes to standard error\n"
+    "  --gbk                 print the rows as GBK bytes instead of UTF-8\n"
+    "  --json                print one JSON object per row instead (UTF-8)\n"
+    "  --help                this text\n"
+    "  --version             the program's version\n"
+    "\n"
+    "Exit status: 0 when at least one site's page was read, 3 when none could be\n"
+    "read (or the status document stopped the search), 2 for a usage error.\n";
+
+constexpr int kExitNoPage = 3;
+constexpr int kExitUsage = 2;
 
 struct Options {
   std::optional<std::set<int>> sites;
@@ -37,6 +65,9 @@ struct Options {
   std::optional<std::string> filter;
   bool exportLists = false;
   bool gbk = false;
+  bool json = false;
+  bool help = false;
+  bool version = false;
   std::string keyword;
 };
 
@@ -60,7 +91,15 @@ std::optional<Options> Parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--custom") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return options;
+    } else if (arg == "--version") {
+      options.version = true;
+      return options;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--custom") {
       options.custom = true;
     } else if (arg == "--gbk") {
       options.gbk = true;
@@ -88,12 +127,62 @@ std::optional<Options> Parse(int argc, char** argv) {
       keywordSeen = true;
     }
   }
-  if (!keywordSeen) return std::nullopt;
+  if (!keywordSeen || (options.gbk && options.json)) return std::nullopt;
   return options;
 }
 
 void Print(const Text& line, bool gbk) {
   const std::string out = (gbk ? line : GbkToUtf8(line)) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// A JSON string of UTF-8 text.
+std::string Json(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The site a row came from.
+struct RowSource {
+  int siteIndex = 0;
+  Text domain;
+};
+
+// The site of each address in the result list. Tasks write their rows one
+// whole run after another, in the order they end, so the runs of rows follow
+// the tasks' reports. A filtered row is found by its address.
+std::map<Text, RowSource> RowSources(runtime::Runtime& rt, runtime::WindowId main,
+                                     const std::vector<search::TaskReport>& tasks) {
+  std::map<Text, RowSource> sources;
+  int row = 0;
+  for (const search::TaskReport& task : tasks)
+    for (int i = 0; i < task.rows; ++i, ++row)
+      sources.emplace(rt.Cell(main, main_controls::kResults, row, 2),
+                      RowSource{task.siteIndex, task.domain});
+  return sources;
+}
+
+void PrintJson(const Text& serial, const Text& name, const Text& address, const Text& downloads,
+               const RowSource& source) {
+  const std::string out = "{\"serial\":" + (serial.empty() ? std::string("null") : serial) +
+                          ",\"name\":" + Json(GbkToUtf8(name)) +
+                          ",\"address\":" + Json(GbkToUtf8(address)) +
+                          ",\"downloads\":" + Json(GbkToUtf8(downloads)) +
+                          ",\"site\":" + std::to_string(source.siteIndex) +
+                          ",\"domain\":" + Json(GbkToUtf8(source.domain)) + "}\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
@@ -103,7 +192,16 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = Parse(argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kExitUsage;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::puts("fernwick-search " FERNWICK_VERSION);
+    return 0;
   }
   InitNetwork();
   runtime::HeadlessRuntime rt;
@@ -114,7 +212,10 @@ int main(int argc, char** argv) {
   skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
-  if (options->customSites) program.CustomSitesText = Utf8ToGbk(*options->customSites);
+  if (options->customSites)
+    program.CustomSitesText = Utf8ToGbk(*options->customSites);
+  else if (!program.CustomSitesNote.empty())
+    std::fprintf(stderr, "%s\n", GbkToUtf8(program.CustomSitesNote).c_str());
 
   if (options->sites) {
     for (const search::Site& site : search::SiteCatalogue)
@@ -123,15 +224,21 @@ int main(int argc, char** argv) {
   if (options->custom) rt.SetChecked(main, main_controls::kCustomBox, true);
   rt.Type(main, main_controls::kKeyword, Utf8ToGbk(options->keyword));
   rt.Click(main, main_controls::kSearchButton);
-  if (rt.ProgramEnded()) return 0;  // the status document ended it
+  if (rt.ProgramEnded()) return kExitNoPage;  // the status document stopped the search
 
   const bool progress = ::isatty(STDERR_FILENO) != 0;
   while (program.SearchThreadTable.Running() > 0) {
-    if (progress) std::fprintf(stderr, "\rrows: %d", rt.RowCount(main, main_controls::kResults));
+    if (progress && program.LastSearch) {
+      const search::Progress now = program.LastSearch->Now();
+      std::fprintf(stderr, "\rsites: %d/%d  rows: %d", now.finished, now.expected,
+                   rt.RowCount(main, main_controls::kResults));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (progress) std::fputs("\r\033[K", stderr);
   program.SearchThreadTable.JoinAll();
+  const std::vector<search::TaskReport> tasks =
+      program.LastSearch ? program.LastSearch->Finished() : std::vector<search::TaskReport>();
 
   if (options->filter) {
     rt.Type(main, main_controls::kFilter, Utf8ToGbk(*options->filter));
@@ -145,7 +252,16 @@ int main(int argc, char** argv) {
   const char* list = rt.IsVisible(main, main_controls::kFiltered) ? main_controls::kFiltered
                                                                   : main_controls::kResults;
   const int rows = rt.RowCount(main, list);
+  const std::map<Text, RowSource> sources = RowSources(rt, main, tasks);
   for (int row = 0; row < rows; ++row) {
+    if (options->json) {
+      const Text address = rt.Cell(main, list, row, 2);
+      const auto source = sources.find(address);
+      PrintJson(rt.Cell(main, list, row, 0), rt.Cell(main, list, row, 1), address,
+                rt.Cell(main, list, row, 3),
+                source == sources.end() ? RowSource() : source->second);
+      continue;
+    }
     Text line;
     for (int column = 0; column < 4; ++column) {
       if (column) line += '\t';
@@ -154,6 +270,13 @@ int main(int argc, char** argv) {
     Print(line, options->gbk);
   }
   std::fflush(stdout);
+  bool anyPageRead = false;
+  for (const search::TaskReport& task : tasks) {
+    anyPageRead = anyPageRead || !search::ReadNoPage(task);
+    const std::string domain = task.domain.empty() ? "(none)" : GbkToUtf8(task.domain);
+    std::fprintf(stderr, "%s %s\n", domain.c_str(), search::OutcomeWords(task).c_str());
+  }
   rt.CloseWindow(main);
-  return 0;
+  // No task at all (no site ticked, no keyword) is no failure to read.
+  return anyPageRead || tasks.empty() ? 0 : kExitNoPage;
 }

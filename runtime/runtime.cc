@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "net/network.h"
 #include "net/web_request.h"
@@ -83,21 +88,41 @@ std::optional<std::string> Runtime::NativePath(const Text& path) const {
   return m_nativeProgramDirectory + "/" + GbkToUtf8(name);
 }
 
-std::optional<Bytes> Runtime::ReadFile(const Text& path) const {
+std::optional<Bytes> Runtime::ReadFile(const Text& path, std::size_t maxBytes, Text* reason) const {
+  const auto fail = [reason](std::string_view why) -> std::optional<Bytes> {
+    if (reason) *reason = Gbk(why);
+    return std::nullopt;
+  };
   const std::optional<std::string> native = NativePath(path);
-  if (!native) return std::nullopt;
-  const int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (!native) return fail("不是程序目录中的文件");
+  // Not blocking: a FIFO would otherwise hold the caller until a writer comes.
+  const int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? std::nullopt : fail("无法打开");
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return fail("不是普通文件");
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+    ::close(fd);
+    return fail("文件太大");
+  }
   Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
-      return std::nullopt;
+      return fail("读取失败");
     }
     if (n == 0) break;
+    // A file that grows while it is read stops at the bound all the same.
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+      ::close(fd);
+      return fail("文件太大");
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
@@ -130,10 +155,42 @@ bool Runtime::WriteFile(const Text& path, std::string_view bytes, Text* reason) 
   return true;
 }
 
-Bytes Runtime::HttpRead(const Text& address) const {
-  WebRequestOptions options;
-  options.cancel = &ShutdownSwitch();
-  return WebRequest(address, options);
+Bytes Runtime::HttpRead(const Text& address, std::optional<long> totalSeconds) {
+  struct Exchange {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;  // guarded by mutex
+    Bytes body;             // guarded by mutex
+  };
+  auto exchange = std::make_shared<Exchange>();
+  const auto fetch = [this, address, totalSeconds, exchange] {
+    WebRequestOptions options;
+    options.cancel = &ShutdownSwitch();
+    options.totalSeconds = totalSeconds;
+    Bytes body = WebRequest(address, options);
+    std::lock_guard lock(exchange->mutex);
+    exchange->body = std::move(body);
+    exchange->finished = true;
+    exchange->done.notify_all();
+  };
+  std::thread request;
+  try {
+    request = std::thread(fetch);
+  } catch (const std::system_error&) {
+    fetch();  // no thread to be had: wait here, unresponsive but correct
+    return std::move(exchange->body);
+  }
+  for (;;) {
+    {
+      std::unique_lock lock(exchange->mutex);
+      if (exchange->done.wait_for(lock, std::chrono::milliseconds(10),
+                                  [&] { return exchange->finished; }))
+        break;
+    }
+    ProcessEvents();
+  }
+  request.join();
+  return std::move(exchange->body);
 }
 
 int SkinMessageBox(Runtime& runtime, WindowId owner, const Text& text, unsigned type,

@@ -152,16 +152,24 @@ class Runtime {
   const Text& ProgramDirectory() const { return m_programDirectory; }
   // Whole-file reading and writing of a file beside the program: `path` is a
   // file name, or a path whose folder is the program's directory. Anything
-  // else is refused (no bytes; false).
-  std::optional<Bytes> ReadFile(const Text& path) const;
+  // else is refused (no bytes; false). Only a regular file (after following
+  // a link) of at most `maxBytes` is read; otherwise no bytes, and `reason`,
+  // when given, says why (GBK). No such file gives no bytes and no reason.
+  std::optional<Bytes> ReadFile(const Text& path, std::size_t maxBytes = kMaxFileBytes,
+                                Text* reason = nullptr) const;
+  // What ReadFile reads at most unless told otherwise.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
   // Replaces the file atomically (a temporary file beside it, then a rename).
   // On failure `reason`, when given, receives why (GBK).
   bool WriteFile(const Text& path, std::string_view bytes, Text* reason = nullptr) const;
   // The native path of a file beside the program, or nothing when `path`
   // names no such file.
   std::optional<std::string> NativePath(const Text& path) const;
-  // The body of a plain HTTP GET; empty on failure.
-  Bytes HttpRead(const Text& address) const;
+  // The body of a plain HTTP GET; empty on failure. On the user-interface
+  // thread the windows stay responsive while it waits: they paint, and a
+  // window closed meanwhile shuts the runtime down, which ends the request.
+  // `totalSeconds` bounds the whole request (else the network's default).
+  Bytes HttpRead(const Text& address, std::optional<long> totalSeconds = std::nullopt);
 
  protected:
   virtual void OnShutdown() {}

@@ -53,6 +53,12 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
     int offset = 1;
     if (request.has_param("first"))
       offset = std::max(1, std::atoi(request.get_param_value("first").c_str()));
+    if (settings.cutOff.contains(domain)) {
+      // Promises a body and closes the connection without it.
+      response.set_content_provider(
+          1000, "text/html", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return;
+    }
     if (settings.challenge.contains(domain)) {
       response.set_content(ChallengePage(keyword), "text/html; charset=utf-8");
       return;

@@ -27,6 +27,7 @@ struct DemoEngineOptions {
   PageLayout layout = PageLayout::Legacy;
   std::set<std::string> challenge = {};  // domains answered with a challenge page
   std::set<std::string> replay = {};     // domains whose later pages repeat the first
+  std::set<std::string> cutOff = {};     // domains whose answers break off: a failed request
 };
 
 // Today's layout steps its pager by this many results, not by 10.

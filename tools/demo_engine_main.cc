@@ -15,7 +15,7 @@ void Usage() {
                "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
                "                            [--padding BYTES] [--status TEXT | --no-status]\n"
                "                            [--layout legacy|today|mixed] [--challenge DOMAIN]...\n"
-               "                            [--replay DOMAIN]...\n");
+               "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n");
 }
 
 }  // namespace
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       options.challenge.insert(argv[++i]);
     } else if (hasValue && arg == "--replay") {
       options.replay.insert(argv[++i]);
+    } else if (hasValue && arg == "--cut-off") {
+      options.cutOff.insert(argv[++i]);
     } else if (hasValue && (arg == "--port" || arg == "--pages" || arg == "--results" ||
                             arg == "--delay-ms" || arg == "--padding")) {
       char* end = nullptr;

@@ -3,6 +3,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -23,6 +24,36 @@ bool HandlesEvent(const ControlDescription& description, EventKind kind) {
     if (handled == kind) return true;
   return false;
 }
+
+// A one-line label: a text longer than the label ends in "…" instead of being
+// cut off mid-character, and the whole text is the label's tooltip. The text
+// property keeps the whole text.
+class Label final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  void SetWholeText(const QString& text) {
+    setText(text);
+    setToolTip(Fits() ? QString() : text);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (Fits()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    painter.drawText(area, static_cast<int>(alignment()),
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    setToolTip(Fits() ? QString() : text());
+  }
+
+ private:
+  bool Fits() const { return fontMetrics().horizontalAdvance(text()) <= contentsRect().width(); }
+};
 
 }  // namespace
 
@@ -98,7 +129,7 @@ void FormWindow::Build(const ControlDescription& control) {
   };
   switch (control.kind) {
     case ControlKind::Label: {
-      auto* label = new QLabel(caption, this);
+      auto* label = new Label(caption, this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       label->setAttribute(Qt::WA_TranslucentBackground);
       widget = label;
@@ -177,6 +208,7 @@ void SetControlText(QWidget* control, const Text& text) {
   if (auto* line = qobject_cast<QLineEdit*>(control)) return line->setText(ToQString(text));
   if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
     return edit->setPlainText(ToQString(ReplaceAll(text, "\r\n", "\n")));
+  if (auto* label = dynamic_cast<Label*>(control)) return label->SetWholeText(ToQString(text));
   if (auto* label = qobject_cast<QLabel*>(control)) return label->setText(ToQString(text));
   if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(ToQString(text));
 }

@@ -16,10 +16,12 @@
 #include "app/main_window.h"
 #include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
+#include "tests/app/closing_tests.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/main_window_table.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_dir.h"
+#include "text/codec.h"
 
 namespace fernwick::app {
 namespace {
@@ -78,29 +80,31 @@ TEST_F(MainWindowQt, AboutButtonShowsTheBox) {
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text, &title);
   QTest::mouseClick(rt.ControlWidget(w, main_controls::kAboutButton), Qt::LeftButton);
   EXPECT_EQ(title, QStringLiteral("技术交流"));
-  EXPECT_EQ(text.split(QLatin1Char('\n')).size(), 3);
-}
-
-TEST_F(MainWindowQt, ClosingWhileWorkersWriteEndsQuickly) {
-  const WindowId w = main = window.Open();
-  std::atomic<int> rows{0};
-  for (int t = 0; t < 4; ++t) {
-    program.SearchThreadTable.Start([&] {
-      std::lock_guard lock(*program.ResultListLock);
-      while (rt.AppendRow(w, main_controls::kResults, {"1", "name", "http://a/", ""}) >= 0) {
-        rt.RepaintList(w, main_controls::kResults);
-        ++rows;
-      }
-    });
-  }
-  ASSERT_TRUE(PumpUntil([&] { return rows.load() > 50; }));
-  const auto start = std::chrono::steady_clock::now();
-  rt.WindowWidget(w)->close();  // as the user closes it
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(program.SearchThreadTable.Running(), 0);
-  EXPECT_EQ(program.ResultListLock, nullptr);
-  EXPECT_FALSE(rt.WindowExists(w));
+  // The box shows the program's About text, its line breaks as they are.
+  EXPECT_EQ(text, QString::fromStdString(GbkToUtf8(AboutText())));
 }
 
 }  // namespace
 }  // namespace fernwick::app
+
+namespace fernwick::testing {
+
+template <>
+struct Drive<runtime::QtRuntime> {
+  static void Click(runtime::QtRuntime& rt, runtime::WindowId w, std::string_view control) {
+    QTest::mouseClick(rt.ControlWidget(w, control), Qt::LeftButton);
+  }
+  static bool WaitUntil(const std::function<bool()>& done) { return PumpUntil(done, 20000); }
+  static void CloseAsTheUser(runtime::QtRuntime& rt, runtime::WindowId w) {
+    rt.WindowWidget(w)->close();
+  }
+  // The loop runs until something else ends it, as a session logout would.
+  static void EndTheLoop() {
+    QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, ClosingTest, runtime::QtRuntime);
+
+}  // namespace fernwick::testing

@@ -48,6 +48,7 @@ inline std::vector<ExpectedControl> ExpectedMainControls() {
       {"选择框_good", K::CheckBox, {476, 160, 100, 16}, "goodisk.com", true, false},
       {"选择框1", K::CheckBox, {477, 191, 100, 24}, "自定义", true, false},
       {"透明标签2", K::Label, {0, 223, 696, 24}, "", true, false},
+      {"透明标签4", K::Label, {120, 223, 355, 24}, "", true, false},
       {"透明标签3", K::Label, {480, 232, 48, 16}, "结果搜索", true, false},
       {"编辑框2", K::LineEdit, {531, 232, 128, 16}, "", true, false},
       {"超级按钮1", K::PictureButton, {659, 232, 20, 16}, "", true, false},

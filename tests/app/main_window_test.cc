@@ -1,13 +1,16 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "app/main_form.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
+#include "tests/app/closing_tests.h"
 #include "tests/app/main_window_table.h"
 #include "tests/support/temp_dir.h"
 #include "text/codec.h"
@@ -156,6 +159,52 @@ TEST(MainWindow, LoadsCustomSitesBesideTheProgram) {
   }
 }
 
+TEST(MainWindow, CustomSitesFileThatIsNoPlainFileIsNotRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a link to a device",
+       [](const TempDir& dir) {
+         std::filesystem::create_symlink("/dev/zero", dir.Path() / "url.txt");
+       },
+       "不是普通文件"},
+      {"a FIFO",  // would block the start for ever
+       [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir.Path() / "url.txt").c_str(), 0600), 0); },
+       "不是普通文件"},
+      {"a folder",
+       [](const TempDir& dir) { std::filesystem::create_directory(dir.Path() / "url.txt"); },
+       "不是普通文件"},
+      {"over 1 MiB",
+       [](const TempDir& dir) { dir.Write("url.txt", std::string((1 << 20) + 1, 'a')); },
+       "文件太大"},
+      {"a link to a file elsewhere that is too large",
+       [](const TempDir& dir) {
+         dir.Write("big", std::string((1 << 20) + 1, 'a'));
+         std::filesystem::create_symlink(dir.Path() / "big", dir.Path() / "url.txt");
+       },
+       "文件太大"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.make(dir);
+    Fixture f(dir.Str());
+    const WindowId w = f.window.Open();
+    EXPECT_EQ(f.program.CustomSitesText, "");
+    EXPECT_EQ(GbkToUtf8(f.program.CustomSitesNote), std::string("url.txt 未读取：") + c.reason);
+    // Said in the window without a box.
+    EXPECT_EQ(f.rt.GetText(w, main_controls::kProgressLabel), f.program.CustomSitesNote);
+    EXPECT_TRUE(f.rt.Messages().empty());
+  }
+  // A missing file is the usual start: nothing to say.
+  TempDir dir;
+  Fixture f(dir.Str());
+  f.window.Open();
+  EXPECT_EQ(f.program.CustomSitesNote, "");
+}
+
 TEST(MainWindow, AboutShowsTheMakerAndChatGroup) {
   TempDir dir;
   Fixture f(dir.Str());
@@ -166,40 +215,37 @@ TEST(MainWindow, AboutShowsTheMakerAndChatGroup) {
   EXPECT_EQ(shown[0].owner, w);
   EXPECT_EQ(shown[0].title, Gbk("技术交流"));
   EXPECT_EQ(shown[0].type, 0u);
+  EXPECT_EQ(shown[0].text, AboutText());
+  // The maker's line, an empty line, and the chat group's line with its number.
   const std::vector<Text> lines = SplitText(shown[0].text, "\r\n");
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_FALSE(lines[0].empty());
+  EXPECT_EQ(lines[0].rfind(Gbk("制作："), 0), 0u) << GbkToUtf8(lines[0]);
   EXPECT_TRUE(lines[1].empty());
-  EXPECT_FALSE(lines[2].empty());
-}
-
-TEST(MainWindow, ClosingWaitsForWorkersBeforeReleasingTheLock) {
-  TempDir dir;
-  Fixture f(dir.Str());
-  const WindowId w = f.window.Open();
-  std::atomic<int> rows{0};
-  for (int t = 0; t < 3; ++t) {
-    f.program.SearchThreadTable.Start([&] {
-      // A stand-in for a search worker: holds the lock and keeps writing
-      // rows until the runtime refuses.
-      std::lock_guard lock(*f.program.ResultListLock);
-      while (f.rt.AppendRow(w, main_controls::kResults) >= 0) {
-        ++rows;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    });
-  }
-  // Close only once a worker is inside its loop; otherwise a slow start
-  // (sanitizers) lets the close win before the first row.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (rows.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_GT(rows.load(), 0);
-  const auto start = std::chrono::steady_clock::now();
-  f.rt.CloseWindow(w);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(f.program.SearchThreadTable.Running(), 0);
-  EXPECT_EQ(f.program.ResultListLock, nullptr);
+  EXPECT_NE(lines[2].find(Gbk("交流群")), Text::npos) << GbkToUtf8(lines[2]);
+  EXPECT_NE(lines[2].find_first_of("0123456789"), Text::npos) << GbkToUtf8(lines[2]);
 }
 
 }  // namespace
 }  // namespace fernwick::app
+
+namespace fernwick::testing {
+
+template <>
+struct Drive<runtime::HeadlessRuntime> {
+  static void Click(runtime::HeadlessRuntime& rt, runtime::WindowId w, std::string_view control) {
+    rt.Click(w, control);
+  }
+  static bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  }
+  static void CloseAsTheUser(runtime::HeadlessRuntime& rt, runtime::WindowId w) {
+    rt.CloseWindow(w);
+  }
+  static void EndTheLoop() {}  // no loop of its own
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Headless, ClosingTest, runtime::HeadlessRuntime);
+
+}  // namespace fernwick::testing

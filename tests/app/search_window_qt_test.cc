@@ -6,6 +6,7 @@
 #include <QtWidgets/QTableView>
 
 #include <chrono>
+#include <set>
 
 #include "app/main_form.h"
 #include "app/main_window.h"
@@ -13,7 +14,9 @@
 #include "runtime/qt/qt_runtime.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/qt_helpers.h"
+#include "tests/support/raw_http_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 #include "tools/demo_engine.h"
 
 namespace fernwick::app {
@@ -42,13 +45,26 @@ class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
 };
 
 TEST_F(SearchWindowTest, ButtonFillsTheListWhileTheWindowStaysResponsive) {
-  Open({.pages = 3, .results = 5, .delayMs = 20});
+  Open({.pages = 3, .results = 5, .delayMs = 100});
   rt.SetChecked(main, "选择框_华为", true);
-  QTest::keyClicks(rt.ControlWidget(main, main_controls::kKeyword), QStringLiteral("movie"));
+  auto* keyword = qobject_cast<QLineEdit*>(rt.ControlWidget(main, main_controls::kKeyword));
+  QTest::keyClicks(keyword, QStringLiteral("movie"));
   QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
   // The filter is handed back only when the workers end.
   EXPECT_FALSE(rt.ControlWidget(main, main_controls::kFilter)->isEnabled());
-  ASSERT_TRUE(PumpUntil([&] { return AllWorkersEnded(); }, 20000));
+  // Rows show as they come, and the window takes the user's typing meanwhile.
+  ASSERT_TRUE(PumpUntil([&] { return Results()->model()->rowCount() > 0; }, 20000));
+  ASSERT_FALSE(AllWorkersEnded());
+  QTest::keyClicks(keyword, QStringLiteral("s"));
+  EXPECT_EQ(keyword->text(), QStringLiteral("movies"));
+  std::set<int> counts;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        counts.insert(Results()->model()->rowCount());
+        return AllWorkersEnded();
+      },
+      20000));
+  EXPECT_GE(counts.size(), 3u);  // at least one count per page, not all at the end
   QCoreApplication::processEvents();
   const QAbstractItemModel* model = Results()->model();
   ASSERT_EQ(model->rowCount(), 2 * 13);  // 15 serials a site, 7 and 14 rejected
@@ -80,17 +96,27 @@ TEST_F(SearchWindowTest, AFailingStatusDocumentEndsTheProgram) {
   EXPECT_EQ(program.ResultListLock, nullptr);
 }
 
-TEST_F(SearchWindowTest, ClosingInTheMiddleOfATwentyTwoSiteSearch) {
-  Open({.pages = 11, .results = 10, .delayMs = 50});
-  for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
-  QTest::keyClicks(rt.ControlWidget(main, main_controls::kKeyword), QStringLiteral("k"));
-  QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return Results()->model()->rowCount() > 30; }));
-  const auto start = std::chrono::steady_clock::now();
-  rt.WindowWidget(main)->close();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+TEST_F(SearchWindowTest, TheWindowLivesWhileTheStatusDocumentIsAwaited) {
+  Open({.pages = 1, .results = 1});
+  // A status server that never answers.
+  testing::RawHttpServer silent(
+      [](const std::string&) { return std::string(testing::RawHttpServer::kNoAnswer); });
+  program.StatusDocumentUrl = silent.Base() + "/992.txt";
+  rt.SetText(main, main_controls::kKeyword, "k");
+  int ticks = 0;
+  QTimer ticking;
+  QObject::connect(&ticking, &QTimer::timeout, &ticking, [&] { ++ticks; });
+  ticking.start(10);
+  // The user closes the window while the launch waits for the answer.
+  QTimer::singleShot(300, [&] { rt.WindowWidget(main)->close(); });
+  {
+    testing::Watchdog watchdog("closing the window while the status document is awaited");
+    QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
+  }
+  EXPECT_GT(ticks, 5);  // the window's events went on meanwhile
+  EXPECT_FALSE(rt.WindowExists(main));
   EXPECT_EQ(program.SearchThreadTable.Running(), 0);
-  EXPECT_EQ(program.ResultListLock, nullptr);
+  EXPECT_EQ(engine->Requests().size(), 0u);  // no task was started
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -65,7 +66,12 @@ TEST_F(CliTest, PrintsTheRowsOfEverySite) {
   const Outcome outcome =
       RunSearch(With({"--sites", "3,12", "--custom", "--custom-sites", "A.com;b.com", "电影"}));
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
+  // One line per task, in the order the tasks ended.
+  std::vector<std::string> said = Split(outcome.err, '\n');
+  said.pop_back();
+  std::sort(said.begin(), said.end());
+  EXPECT_EQ(said, (std::vector<std::string>{"115.com ok 6 rows", "a.com ok 6 rows",
+                                            "b.com ok 6 rows", "kuai.xunlei.com ok 6 rows"}));
   std::vector<std::string> lines = Split(outcome.out, '\n');
   ASSERT_EQ(lines.back(), "");
   lines.pop_back();
@@ -96,7 +102,7 @@ TEST_F(CliTest, MessagesGoToStandardError) {
   ASSERT_TRUE(broken.Start());
   outcome = RunSearch(
       {"--engine", broken.Host(), "--status-url", "http://" + broken.Host() + "/992.txt", "电影"});
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 3);  // the status document stopped the search
   EXPECT_EQ(outcome.err, "提示: 搜索系统出现故障，请联系官方QQ群解决!\n");
   EXPECT_EQ(outcome.out, "");
 }
@@ -114,9 +120,56 @@ TEST_F(CliTest, FilterAndExportBesideTheProgram) {
   ASSERT_EQ(lines.size(), 4u) << outcome.out;
   EXPECT_EQ(lines[0].rfind("1\t", 0), 0u);
   EXPECT_EQ(lines[3].rfind("4\t", 0), 0u);
-  EXPECT_EQ(outcome.err, "提示: 导出成功！\n" + home.Str() + "/电影资源列表.txt\n");
+  EXPECT_EQ(outcome.err,
+            "提示: 导出成功！\n" + home.Str() + "/电影资源列表.txt\npan.baidu.com ok 6 rows\n");
   const std::string exported = home.Read("电影资源列表.txt");
   EXPECT_NE(exported.find(Gbk("筛选后：")), std::string::npos);
+}
+
+TEST_F(CliTest, JsonRowsNameTheirSite) {
+  const Outcome outcome =
+      RunSearch(With({"--json", "--sites", "12", "--custom", "--custom-sites", "a.com", "电\"影"}));
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  std::vector<std::string> lines = Split(outcome.out, '\n');
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 12u);
+  int fromA = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    EXPECT_EQ(line.rfind("{\"serial\":" + std::to_string(i + 1) + ",\"name\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}');
+    // The keyword's quote is escaped wherever the name carries it.
+    EXPECT_EQ(line.find("电\"影"), std::string::npos) << line;
+    if (line.find("\"site\":24,\"domain\":\"a.com\"}") != std::string::npos)
+      ++fromA;
+    else
+      EXPECT_NE(line.find("\"site\":12,\"domain\":\"115.com\"}"), std::string::npos) << line;
+  }
+  EXPECT_EQ(fromA, 6);
+}
+
+TEST_F(CliTest, ExitStatusSaysWhetherAnyPageWasRead) {
+  // Nothing listens on port 1: every task is unreachable, and says why.
+  Outcome outcome = RunSearch({"--engine", "127.0.0.1:1", "--status-url",
+                               "http://" + engine.Host() + "/992.txt", "--sites", "1,3", "k"});
+  EXPECT_EQ(outcome.exitCode, 3);
+  EXPECT_NE(outcome.err.find("pan.baidu.com unreachable: "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("kuai.xunlei.com unreachable: "), std::string::npos) << outcome.err;
+  // One reachable site is enough.
+  outcome = RunSearch(With({"--sites", "1", "k"}));
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+  Outcome outcome = RunSearch({"--help"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  for (const char* option : {"--sites", "--custom", "--custom-sites", "--engine", "--status-url",
+                             "--filter", "--export", "--gbk", "--json", "--help", "--version"})
+    EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+  outcome = RunSearch({"--version"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out.rfind("fernwick-search ", 0), 0u);
 }
 
 TEST_F(CliTest, BadUsageSaysHow) {
@@ -125,6 +178,7 @@ TEST_F(CliTest, BadUsageSaysHow) {
                                                {"--sites", "1,x", "k"},
                                                {"--unknown", "k"},
                                                {"a", "b"},
+                                               {"--gbk", "--json", "k"},
                                                {"--engine"}}) {
     const Outcome outcome = RunSearch(args);
     EXPECT_EQ(outcome.exitCode, 2);

@@ -72,6 +72,26 @@ class PaintedRegions final : public QObject {
   }
 };
 
+TEST(QtRuntime, ALabelTooShortForItsTextEndsInAnEllipsis) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  QWidget* label = rt.ControlWidget(w, "标签");  // 80 pixels wide
+  const Text whole = Gbk("已搜完 4/4 个网站，2 个失败：kuai.xunlei.com 被搜索引擎拦截");
+  rt.SetText(w, "标签", whole);
+  EXPECT_EQ(rt.GetText(w, "标签"), whole);  // the property keeps the whole text
+  EXPECT_EQ(label->toolTip(), QString::fromStdString(GbkToUtf8(whole)));
+  // The last ink stays inside the label: no glyph is cut at its edge.
+  const QImage shown = label->grab().toImage();
+  int lastInk = -1;
+  for (int x = 0; x < shown.width(); ++x)
+    for (int y = 0; y < shown.height(); ++y)
+      if (qAlpha(shown.pixel(x, y)) > 128 && qGray(shown.pixel(x, y)) < 128) lastInk = x;
+  EXPECT_LT(lastInk, shown.width() - 1);
+  EXPECT_GT(lastInk, shown.width() / 2);
+  rt.SetText(w, "标签", Gbk("短"));
+  EXPECT_EQ(label->toolTip(), QString());
+}
+
 TEST(QtRuntime, AnAppendedRowRepaintsOnlyItself) {
   QtRuntime rt("/nonexistent");
   const WindowId w = rt.CreateForm(TestForm(), nullptr);

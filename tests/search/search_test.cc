@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <map>
 #include <set>
 
 #include "app/main_form.h"
@@ -72,7 +76,10 @@ class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
     context.siteCheckBoxTable = &program.SiteCheckBoxTable;
     context.customSitesText = &program.CustomSitesText;
     context.statusDocumentUrl = program.StatusDocumentUrl;
-    context.startTask = [&](const Text& task) { tasks.push_back(task); };
+    context.startTask = [&](const WorkerContext&, const Text& task, std::string*) {
+      tasks.push_back(task);
+      return true;
+    };
     Launch(context);
     return tasks;
   }
@@ -295,17 +302,237 @@ TEST_F(SearchTest, APageWithoutBlocksGivesNoRowsAndTheCount) {
   EXPECT_FALSE(rt.IsDisabled(main, main_controls::kFilter));
 }
 
-TEST_F(SearchTest, ClosingDuringASearchEndsEveryWorkerQuickly) {
-  Open({.pages = 11, .results = 10, .delayMs = 200});
+TEST_F(SearchTest, SerialsOfATwentyTwoSiteSearchNeverRepeat) {
+  Open({.pages = 2, .results = 10});  // answers at once: tasks race for the lock
   Tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22});
-  rt.Type(main, main_controls::kKeyword, "k");
+  for (int round = 0; round < 3; ++round) {
+    Search("k");
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 22u * 18u);  // serials 1 to 20 a site, 7 and 14 rejected
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      ASSERT_EQ(rows[i].serial, std::to_string(i + 1)) << "round " << round;
+  }
+}
+
+TEST_F(SearchTest, ATaskWithoutAThreadIsSkippedAndSaid) {
+  Open({.pages = 1, .results = 2});
+  Tick({1, 3});
+  Search("k");  // the engine's own threads are all up now
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 4);
+  // No thread can be had while every new thread asks for a stack larger than
+  // the address space.
+  pthread_attr_t saved;
+  ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+  pthread_attr_t huge;
+  pthread_attr_init(&huge);
+  pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
   rt.Click(main, main_controls::kSearchButton);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto start = std::chrono::steady_clock::now();
-  rt.CloseWindow(main);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(program.SearchThreadTable.Running(), 0);
-  EXPECT_EQ(program.ResultListLock, nullptr);
+  pthread_setattr_default_np(&saved);
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&saved);
+  program.SearchThreadTable.JoinAll();
+
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 0);
+  ASSERT_TRUE(program.LastSearch);
+  const std::vector<TaskReport> tasks = program.LastSearch->Finished();
+  ASSERT_EQ(tasks.size(), 2u);
+  for (const TaskReport& task : tasks) {
+    EXPECT_EQ(task.outcome, Outcome::NotStarted);
+    EXPECT_FALSE(task.reason.empty());
+  }
+  const std::string line = GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel));
+  EXPECT_EQ(line.rfind("已搜完 2/2 个网站，2 个失败：pan.baidu.com 未能开始（", 0), 0u) << line;
+  // No worker will hand the filter back, so the launch did.
+  EXPECT_FALSE(rt.IsDisabled(main, main_controls::kFilter));
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kFilterButton));
+  // The next search runs as usual.
+  Search("k");
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 4);
+}
+
+// The tasks' reports by domain.
+std::map<std::string, TaskReport> ByDomain(const app::Program& program) {
+  std::map<std::string, TaskReport> reports;
+  for (TaskReport& report : program.LastSearch->Finished())
+    reports[report.domain] = std::move(report);
+  return reports;
+}
+
+TEST_F(SearchTest, TodaysLayoutFollowsThePagerAndSaysHowEachTaskEnded) {
+  Open({.pages = 4,
+        .results = 5,
+        .layout = tools::PageLayout::Today,
+        .challenge = {"kuai.xunlei.com"},
+        .replay = {"yunpan.cn"},
+        .cutOff = {"115.com"}});
+  Tick({1, 3, 5, 12});
+  Search("k");
+  // The pager's own offsets, not the program's +10.
+  std::vector<std::string> baidu;
+  for (const std::string& target : Searches())
+    if (target.find("pan.baidu.com") != std::string::npos) baidu.push_back(target);
+  ASSERT_EQ(baidu.size(), 4u);
+  EXPECT_NE(baidu[0].find("&form=QBRE"), std::string::npos);
+  for (std::size_t page = 1; page < baidu.size(); ++page)
+    EXPECT_NE(baidu[page].find("&first=" + std::to_string(1 + 9 * page) + "&"), std::string::npos)
+        << baidu[page];
+
+  const std::vector<Row> rows = Rows();
+  std::set<std::string> addresses;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].serial, std::to_string(i + 1));
+    EXPECT_TRUE(addresses.insert(rows[i].address).second) << "written twice: " << rows[i].address;
+    EXPECT_EQ(rows[i].address.rfind("http://", 0), 0u) << rows[i].address;  // unwrapped
+  }
+  const std::map<std::string, TaskReport> reports = ByDomain(program);
+  ASSERT_EQ(reports.size(), 4u);
+  // Serials 1 to 20, 7 and 14 rejected.
+  EXPECT_EQ(reports.at("pan.baidu.com").outcome, Outcome::Rows);
+  EXPECT_EQ(reports.at("pan.baidu.com").rows, 18);
+  EXPECT_EQ(reports.at("pan.baidu.com").pages, 4);
+  // Page 2 came back as page 1: nothing new, no page 3.
+  EXPECT_EQ(reports.at("yunpan.cn").outcome, Outcome::Rows);
+  EXPECT_EQ(reports.at("yunpan.cn").rows, 5);
+  EXPECT_EQ(reports.at("kuai.xunlei.com").outcome, Outcome::Blocked);
+  EXPECT_EQ(reports.at("115.com").outcome, Outcome::Unreachable);
+  EXPECT_FALSE(reports.at("115.com").reason.empty());
+  EXPECT_EQ(rows.size(), 23u);
+  // The failed sites in the order they ended, each with why.
+  const std::string line = GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel));
+  EXPECT_EQ(line.rfind("已搜完 4/4 个网站，2 个失败：", 0), 0u) << line;
+  EXPECT_NE(line.find("kuai.xunlei.com 被搜索引擎拦截（人机验证）"), std::string::npos) << line;
+  EXPECT_NE(line.find("115.com 无法连接（" + reports.at("115.com").reason + "）"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kStatusLabel)), "资源数：23");
+}
+
+TEST_F(SearchTest, MixedLayoutsAreEachReadByTheirReader) {
+  Open({.pages = 2, .results = 5, .layout = tools::PageLayout::Mixed});
+  std::set<int> legacy, today;
+  for (const Site& site : SiteCatalogue)
+    (tools::MixedIsToday(site.domain) ? today : legacy).insert(site.index);
+  ASSERT_FALSE(legacy.empty());
+  ASSERT_FALSE(today.empty());
+  Tick({*legacy.begin(), *today.begin()});
+  Search("k");
+  for (const auto& [domain, report] : ByDomain(program)) {
+    SCOPED_TRACE(domain);
+    EXPECT_EQ(report.outcome, Outcome::Rows);
+    EXPECT_EQ(report.pages, 2);
+    EXPECT_EQ(report.rows, 9);  // serials 1 to 10, 7 rejected
+  }
+}
+
+TEST_F(SearchTest, AnUnreachableEngineIsSaidWithItsReason) {
+  Open({.pages = 1, .results = 1});
+  program.EngineHost = "127.0.0.1:1";  // nothing listens there
+  Tick({1, 22});
+  Search("k");
+  const std::map<std::string, TaskReport> reports = ByDomain(program);
+  ASSERT_EQ(reports.size(), 2u);
+  for (const auto& [domain, report] : reports) {
+    EXPECT_EQ(report.outcome, Outcome::Unreachable);
+    EXPECT_FALSE(report.reason.empty());
+    EXPECT_TRUE(ReadNoPage(report));
+  }
+  const std::string line = GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel));
+  EXPECT_EQ(line.rfind("已搜完 2/2 个网站，2 个失败：", 0), 0u) << line;
+  EXPECT_NE(line.find("pan.baidu.com 无法连接（"), std::string::npos) << line;
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kStatusLabel)), "资源数：0");
+}
+
+TEST_F(SearchTest, ANewSearchEndsTheEarlierOne) {
+  Open({.pages = 11, .results = 10, .delayMs = 30});
+  Tick({1, 2, 3, 4, 5});
+  rt.Type(main, main_controls::kKeyword, Gbk("甲"));
+  rt.Click(main, main_controls::kSearchButton);
+  for (int i = 0; i < 20000 && rt.RowCount(main, main_controls::kResults) < 5; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GE(rt.RowCount(main, main_controls::kResults), 5);
+  const std::shared_ptr<SearchReport> first = program.LastSearch;
+  Search("乙");  // pressed again while the first search runs
+  EXPECT_TRUE(first->Stopped());
+  // Only the second search's rows, numbered from 1 without a gap.
+  const std::vector<Row> rows = Rows();
+  ASSERT_EQ(rows.size(), 5u * 95u);  // serials 1 to 110 a site, 15 multiples of 7 rejected
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].serial, std::to_string(i + 1));
+    EXPECT_NE(rows[i].name.find("乙"), std::string::npos) << rows[i].name;
+  }
+  EXPECT_TRUE(program.LastSearch->Now().Done());
+}
+
+TEST_F(SearchTest, ATaskThatKeepsTheListTooLongLetsTheOthersGo) {
+  Open({.pages = 11, .results = 2, .delayMs = 300});
+  program.MaxTimeUnderLock = std::chrono::milliseconds(700);
+  Tick({1, 2});
+  Search("k");
+  for (const auto& [domain, report] : ByDomain(program)) {
+    SCOPED_TRACE(domain);
+    EXPECT_EQ(report.outcome, Outcome::TooSlow);
+    EXPECT_LT(report.pages, 11);
+    EXPECT_GE(report.pages, 2);
+    EXPECT_FALSE(ReadNoPage(report));  // its pages were read
+  }
+  const std::string line = GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel));
+  EXPECT_NE(line.find("太慢"), std::string::npos) << line;
+}
+
+TEST_F(SearchTest, HundredsOfCustomSitesRunAFewAtATime) {
+  Open({.pages = 1, .results = 1});
+  Text sites;
+  for (int j = 0; j < 300; ++j) sites += "s" + std::to_string(j) + ".com;";
+  program.CustomSitesText = sites;
+  Tick({}, true);
+  // Fewer open files than tasks: only a bounded number may fetch at once.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  Search("k");
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  const std::vector<TaskReport> tasks = program.LastSearch->Finished();
+  ASSERT_EQ(tasks.size(), 300u);
+  for (const TaskReport& task : tasks)
+    ASSERT_EQ(task.outcome, Outcome::Rows) << GbkToUtf8(task.domain) << " " << OutcomeWords(task);
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 300);
+}
+
+TEST(SearchParts, CustomDomainsAsPeopleWriteThem) {
+  struct Case {
+    std::string text;
+    std::vector<Text> domains;
+  } cases[] = {
+      {"a.com;b.com", {"a.com", "b.com"}},
+      {"a.com;;b.com;", {"a.com", "", "b.com"}},  // an empty piece between separators counts
+      {"a.com;b.com\n", {"a.com", "b.com"}},      // as a text editor saves the file
+      {"a.com\r\nb.com\r\n", {"a.com", "b.com"}},
+      {"a.com\n\n  b.com \n", {"a.com", "b.com"}},
+      {"pan.baidu.com\r\n;x.com", {"pan.baidu.com", "x.com"}},  // Enter in the window
+      {" a.com ;\tb.com", {"a.com", "b.com"}},
+      {"\r\n", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CustomDomains(c.text), c.domains);
+  }
+}
+
+TEST(SearchParts, TheDomainCannotBreakTheRequest) {
+  const std::string start = "http://e/search?q=site%3A";
+  EXPECT_EQ(FirstPageAddress("e", "a.com/s-1_x~y", "k"),
+            start + "a.com/s-1_x~y%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&form=QBRE");
+  const Text hostile = "evil.com\r\nX-Injected: yes\r\n\r\nGET /smuggled #?&+<>\"%\x7F\xB0\xA1";
+  const Text address = LaterPageAddress("e", hostile, "k", 11);
+  EXPECT_EQ(address,
+            start +
+                "evil.com%0D%0AX-Injected:%20yes%0D%0A%0D%0AGET%20/smuggled%20%23?%26%2B%3C%3E"
+                "%22%25%7F%B0%A1%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&&first=11");
+  EXPECT_EQ(address.find_first_of(" \r\n"), Text::npos);
 }
 
 TEST(SearchParts, TaskIndexAndDomain) {
