@@ -28,7 +28,7 @@ using namespace fernwick;
 constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|none] [--custom] [--custom-sites TEXT]\n"
     "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
-    "                       [--export] [--gbk | --json] KEYWORD\n";
+    "                       [--export] [--gbk | --json] [--timeout SECONDS] KEYWORD\n";
 
 constexpr char kHelp[] =
     "Searches the files shared on cloud-storage sites, as the window does, and\n"
@@ -47,6 +47,7 @@ constexpr char kHelp[] =
     "                        goes to standard error\n"
     "  --gbk                 print the rows as GBK bytes instead of UTF-8\n"
     "  --json                print one JSON object per row instead (UTF-8)\n"
+    "  --timeout SECONDS     give up a page that takes longer (default 30)\n"
     "  --help                this text\n"
     "  --version             the program's version\n"
     "\n"
@@ -68,6 +69,7 @@ struct Options {
   bool json = false;
   bool help = false;
   bool version = false;
+  std::optional<long> timeout;
   std::string keyword;
 };
 
@@ -112,6 +114,11 @@ std::optional<Options> Parse(int argc, char** argv) {
       if (!options.sites) return std::nullopt;
     } else if (arg == "--custom-sites" && hasValue) {
       options.customSites = argv[++i];
+    } else if (arg == "--timeout" && hasValue) {
+      char* end = nullptr;
+      const long seconds = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || seconds < 1 || seconds > 3600) return std::nullopt;
+      options.timeout = seconds;
     } else if (arg == "--engine" && hasValue) {
       options.engine = argv[++i];
     } else if (arg == "--status-url" && hasValue) {
@@ -204,6 +211,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   InitNetwork();
+  if (options->timeout) {
+    NetworkLimits limits = CurrentNetworkLimits();
+    limits.totalSeconds = *options->timeout;
+    SetNetworkLimits(limits);
+  }
   runtime::HeadlessRuntime rt;
   app::Program program;
   app::ApplyEnvironment(program);

@@ -1,12 +1,17 @@
 // fernwick-search as a user runs it, against the demo engine.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
+#include "tests/support/raw_http_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
 
@@ -160,12 +165,88 @@ TEST_F(CliTest, ExitStatusSaysWhetherAnyPageWasRead) {
   EXPECT_EQ(outcome.exitCode, 0);
 }
 
+// An engine that answers the status document with "1" and every search the
+// way `answer` does, one connection after another.
+testing::RawHttpServer HostileEngine(
+    std::function<void(const testing::RawHttpServer::Send&)> answer) {
+  return testing::RawHttpServer(
+      [answer](const std::string& request, const testing::RawHttpServer::Send& send) {
+        if (request.find("GET /992.txt") == 0) {
+          send("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n1");
+          return;
+        }
+        answer(send);
+      });
+}
+
+TEST(CliHostileEngines, EachEndsWithinItsDeadlineAndSaysHow) {
+  const std::string page = "<html><body>nothing to read</body></html>";
+  const std::string challenge = "<html><div class=\"captcha\">One last step</div></html>";
+  const auto ok = [](const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const testing::RawHttpServer::Send&)> answer;
+    std::string said;  // the task's line starts with it
+  } cases[] = {
+      {"drips a byte every half second",
+       [](const testing::RawHttpServer::Send& send) {
+         if (!send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+         for (int i = 0; i < 100 && send("x"); ++i)
+           std::this_thread::sleep_for(std::chrono::milliseconds(500));
+       },
+       "pan.baidu.com unreachable: the answer was not complete within 2 s"},
+      {"sends trailer lines without end",
+       [](const testing::RawHttpServer::Send& send) {
+         if (!send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n"))
+           return;
+         const std::string line = "X-T: " + std::string(1000, 'x') + "\r\n";
+         for (int i = 0; i < 50'000 && send(line); ++i) {
+         }
+       },
+       "pan.baidu.com unreachable: the answer's header and trailer lines are larger than"},
+      {"sends a body far over the cap",
+       [](const testing::RawHttpServer::Send& send) {
+         if (!send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+         const std::string chunk = "100000\r\n" + std::string(0x100000, 'p') + "\r\n";
+         for (int i = 0; i < 64 && send(chunk); ++i) {
+         }
+       },
+       "pan.baidu.com unreachable: the answer is larger than 8 MiB"},
+      {"shows a challenge", [&](const auto& send) { send(ok(challenge)); },
+       "pan.baidu.com blocked"},
+      {"answers something else", [&](const auto& send) { send(ok(page)); },
+       "pan.baidu.com unreadable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::RawHttpServer engine = HostileEngine(c.answer);
+    const std::string host = engine.Base().substr(7);
+    Outcome outcome;
+    {
+      testing::Watchdog watchdog(c.what, std::chrono::seconds(2 + 10 + 30));
+      outcome = RunSearch({"--engine", host, "--status-url", engine.Base() + "/992.txt",
+                           "--timeout", "2", "--sites", "1", "k"});
+    }
+    EXPECT_EQ(outcome.exitCode, 3);  // no page could be read
+    EXPECT_EQ(outcome.err.rfind(c.said, 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+  // Every run above stayed far below the bytes the engines offered.
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "KiB";
+}
+
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   Outcome outcome = RunSearch({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.err, "");
-  for (const char* option : {"--sites", "--custom", "--custom-sites", "--engine", "--status-url",
-                             "--filter", "--export", "--gbk", "--json", "--help", "--version"})
+  for (const char* option :
+       {"--sites", "--custom", "--custom-sites", "--engine", "--status-url", "--filter", "--export",
+        "--gbk", "--json", "--timeout", "--help", "--version"})
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
   outcome = RunSearch({"--version"});
   EXPECT_EQ(outcome.exitCode, 0);
@@ -179,6 +260,7 @@ TEST_F(CliTest, BadUsageSaysHow) {
                                                {"--unknown", "k"},
                                                {"a", "b"},
                                                {"--gbk", "--json", "k"},
+                                               {"--timeout", "0", "k"},
                                                {"--engine"}}) {
     const Outcome outcome = RunSearch(args);
     EXPECT_EQ(outcome.exitCode, 2);
