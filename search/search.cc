@@ -115,7 +115,7 @@ class Worker {
   // The keyword as typed now, encoded for the query.
   std::string Keyword() { return EncodeKeyword(m_rt.GetText(View().window, View().keyword)); }
 
-  // Fails at once when the window's runtime shuts down.
+  // Under the lock the page may take only the task's time left there.
   Page Fetch(const Text& address, std::optional<long> totalSeconds = std::nullopt) {
     Page page;
     WebRequestOptions options;

@@ -723,13 +723,11 @@ bool InSite(std::string_view address, std::string_view domain) {
 TodayPage ReadTodayPage(std::string_view utf8Page, std::string_view domain,
                         std::string_view engineHost) {
   TodayPage page;
-  if (IsChallenge(utf8Page)) {
-    page.kind = PageKind::Blocked;
-    return page;
-  }
+  // A challenge comes instead of the result list; looked for only then, so
+  // that a result about the challenge's widget is still a result.
   const std::size_t list = FindResultList(utf8Page);
   if (list == npos) {
-    page.kind = PageKind::Unreadable;
+    page.kind = IsChallenge(utf8Page) ? PageKind::Blocked : PageKind::Unreadable;
     return page;
   }
   const std::string site = GbkToUtf8(domain);

@@ -331,7 +331,11 @@ TEST(TodayReaderTest, TellsResultsNoResultsChallengesAndOtherPages) {
       {"<html><div id=\"turnstile-widget\"></div></html>", PageKind::Blocked},
       {"<script src=\"https://challenges.cloudflare.com/turnstile/v0/api.js\"></script>",
        PageKind::Blocked},
-      {Page(block) + "<div class=\"captcha\"></div>", PageKind::Blocked},
+      // A result list is results, whatever its results mention.
+      {Page(block) + "<div class=\"captcha\"></div>", PageKind::Results},
+      {Page("<li class=\"b_algo\"><h2><a href=\"http://a.example.com/\">turnstile-widget"
+            " docs</a></h2><p>id=\"turnstile-widget\"</p></li>"),
+       PageKind::Results},
       {"<html><body>" + block + "</body></html>", PageKind::Unreadable},
       {"<style>#b_results{margin:0}</style><ol class=\"b_results\">" + block + "</ol>",
        PageKind::Unreadable},
