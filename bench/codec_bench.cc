@@ -1,8 +1,11 @@
 // UTF-8 to GBK of a result page: the table-driven conversion beside ICU's own
-// converter and a plain copy of the same bytes.
+// converter and a plain copy of the same bytes; and what the first conversion
+// of a fresh process costs (the codec's start cost).
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "text/codec.h"
@@ -66,4 +69,19 @@ BENCHMARK(BM_GbkToUtf8);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Timed before anything else in this process touches the codec or ICU, so
+  // it holds whatever the codec does on first use.
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(fernwick::Utf8ToGbk("电影 €"));
+  const std::chrono::duration<double, std::micro> first = std::chrono::steady_clock::now() - start;
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.1f us", first.count());
+  benchmark::AddCustomContext("first_conversion_in_process", figure);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

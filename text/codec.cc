@@ -1,86 +1,17 @@
 #include "text/codec.h"
 
-#include <unicode/ucnv.h>
-
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+
+#include "text/gbk_tables.h"
 
 namespace fernwick {
 namespace {
 
-constexpr char16_t kUnmapped = 0xFFFF;  // no GBK sequence decodes to U+FFFF
-
-struct GbkTables {
-  // Unicode (BMP) to GBK: below 0x100 one byte, else lead << 8 | trail; 0 when
-  // GBK lacks the character.
-  std::array<std::uint16_t, 0x10000> encode{};
-  // Byte to Unicode for single bytes; lead bytes hold kUnmapped.
-  std::array<char16_t, 0x100> single{};
-  // (lead << 8 | trail) to Unicode; kUnmapped for pairs GBK does not define.
-  std::array<char16_t, 0x10000> pair{};
-};
-
-// One conversion of `in` with a converter that stops at the first error.
-// Returns the number of UTF-16 units, or -1 on error.
-int Decode(UConverter* cnv, const char* in, int length, char16_t* out, int capacity) {
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_reset(cnv);
-  const int n = ucnv_toUChars(cnv, out, capacity, in, length, &status);
-  return U_SUCCESS(status) ? n : -1;
-}
-
-std::unique_ptr<GbkTables> BuildTables() {
-  auto tables = std::make_unique<GbkTables>();
-  tables->single.fill(kUnmapped);
-  tables->pair.fill(kUnmapped);
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* cnv = ucnv_open("windows-936-2000", &status);
-  if (U_FAILURE(status)) {
-    // Without ICU's data only ASCII converts; everything else becomes "?".
-    for (int b = 0; b < 0x80; ++b) {
-      tables->single[b] = static_cast<char16_t>(b);
-      tables->encode[b] = static_cast<std::uint16_t>(b);
-    }
-    return tables;
-  }
-  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  char16_t units[4];
-  for (int b = 0; b < 0x100; ++b) {
-    const char in = static_cast<char>(b);
-    if (Decode(cnv, &in, 1, units, 4) == 1) tables->single[b] = units[0];
-  }
-  for (int lead = 0x81; lead <= 0xFE; ++lead) {
-    for (int trail = 0x40; trail <= 0xFE; ++trail) {
-      const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      if (Decode(cnv, in, 2, units, 4) == 1) tables->pair[lead << 8 | trail] = units[0];
-    }
-  }
-  // The encoder's own answer per code point, so that round-trip and one-way
-  // mappings come out exactly as the converter gives them.
-  for (int cp = 1; cp < 0x10000; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const char16_t unit = static_cast<char16_t>(cp);
-    char out[4];
-    UErrorCode s = U_ZERO_ERROR;
-    ucnv_reset(cnv);
-    const int n = ucnv_fromUChars(cnv, out, 4, &unit, 1, &s);
-    if (U_FAILURE(s)) continue;
-    if (n == 1) tables->encode[cp] = static_cast<unsigned char>(out[0]);
-    if (n == 2)
-      tables->encode[cp] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                      static_cast<unsigned char>(out[1]));
-  }
-  ucnv_close(cnv);
-  return tables;
-}
-
-const GbkTables& Tables() {
-  static const std::unique_ptr<GbkTables> tables = BuildTables();
-  return *tables;
-}
+using gbk_tables::kEncode;
+using gbk_tables::kPair;
+using gbk_tables::kSingle;
+using gbk_tables::kUnmapped;
 
 std::string_view UpToZero(std::string_view text) {
   if (text.empty()) return text;  // memchr must not see a null pointer
@@ -101,15 +32,15 @@ bool IsTrailByte(unsigned char c) {
 // Decodes the GBK character at text[i] and steps past it. A pair GBK does not
 // define gives "?"; a lead byte without a trail byte gives "?" and only the
 // lead byte is consumed.
-char16_t NextGbk(const GbkTables& tables, std::string_view text, std::size_t& i) {
+char16_t NextGbk(std::string_view text, std::size_t& i) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
-  const char16_t unit = tables.single[c];
+  const char16_t unit = kSingle[c];
   if (unit != kUnmapped) {
     ++i;
     return unit;
   }
   if (i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
-    const char16_t paired = tables.pair[c << 8 | static_cast<unsigned char>(text[i + 1])];
+    const char16_t paired = kPair[c << 8 | static_cast<unsigned char>(text[i + 1])];
     i += 2;
     return paired == kUnmapped ? u'?' : paired;
   }
@@ -154,8 +85,8 @@ char32_t NextUtf8(std::string_view text, std::size_t& i) {
 }
 
 // Writes the GBK bytes of a code point ("?" when GBK lacks it); gives the end.
-char* PutGbk(const GbkTables& tables, char32_t cp, char* out) {
-  const std::uint16_t code = cp < 0x10000 ? tables.encode[cp] : 0;
+char* PutGbk(char32_t cp, char* out) {
+  const std::uint16_t code = cp < 0x10000 ? kEncode[cp] : 0;
   if (code == 0) {
     *out++ = '?';
   } else if (code < 0x100) {
@@ -220,8 +151,7 @@ std::u16string ToWide(std::string_view text, int codePage, bool useCodePage) {
   std::u16string out;
   out.reserve(text.size());
   if (IsGbk(source)) {
-    const GbkTables& tables = Tables();
-    for (std::size_t i = 0; i < text.size();) out.push_back(NextGbk(tables, text, i));
+    for (std::size_t i = 0; i < text.size();) out.push_back(NextGbk(text, i));
   } else if (source == kUtf8CodePage) {
     for (std::size_t i = 0; i < text.size();) AppendUtf16(out, NextUtf8(text, i));
   }
@@ -233,7 +163,6 @@ std::string FromWide(std::u16string_view wide, int codePage, bool useCodePage) {
   const int target = useCodePage ? codePage : kAnsiCodePage;
   std::string out;
   if (!IsGbk(target) && target != kUtf8CodePage) return out;
-  const GbkTables& tables = Tables();
   char gbk[2];
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t cp = wide[i];
@@ -246,7 +175,7 @@ std::string FromWide(std::u16string_view wide, int codePage, bool useCodePage) {
     if (target == kUtf8CodePage) {
       AppendUtf8(out, cp);
     } else {
-      const char* written = PutGbk(tables, cp, gbk);
+      const char* written = PutGbk(cp, gbk);
       out.append(gbk, static_cast<std::size_t>(written - gbk));
     }
   }
@@ -255,7 +184,6 @@ std::string FromWide(std::u16string_view wide, int codePage, bool useCodePage) {
 
 Text Utf8ToGbk(std::string_view utf8) {
   utf8 = UpToZero(utf8);
-  const GbkTables& tables = Tables();
   // GBK never needs more bytes than UTF-8 for the same text.
   Text out(utf8.size(), '\0');
   char* o = out.data();
@@ -273,12 +201,12 @@ Text Utf8ToGbk(std::string_view utf8) {
         (p[2] & 0xC0) == 0x80) {
       const char32_t cp = (c0 & 0x0Fu) << 12 | (static_cast<unsigned char>(p[1]) & 0x3Fu) << 6 |
                           (static_cast<unsigned char>(p[2]) & 0x3Fu);
-      o = PutGbk(tables, cp, o);
+      o = PutGbk(cp, o);
       p += 3;
       continue;
     }
     std::size_t i = static_cast<std::size_t>(p - begin);
-    o = PutGbk(tables, NextUtf8(utf8, i), o);
+    o = PutGbk(NextUtf8(utf8, i), o);
     p = begin + i;
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
@@ -287,14 +215,13 @@ Text Utf8ToGbk(std::string_view utf8) {
 
 std::string GbkToUtf8(std::string_view gbk) {
   gbk = UpToZero(gbk);
-  const GbkTables& tables = Tables();
   std::string out;
   out.reserve(gbk.size() + gbk.size() / 2);
   for (std::size_t i = 0; i < gbk.size();) {
     const std::size_t run = AsciiRun(gbk.data() + i, gbk.data() + gbk.size());
     out.append(gbk.substr(i, run));
     i += run;
-    if (i < gbk.size()) AppendUtf8(out, NextGbk(tables, gbk, i));
+    if (i < gbk.size()) AppendUtf8(out, NextGbk(gbk, i));
   }
   return out;
 }

@@ -1,7 +1,8 @@
 // Conversions between GBK (code page 936, the mapping of ICU's
 // "windows-936-2000", which is the Windows one), UTF-16 and UTF-8. Every
 // conversion takes its input up to the first zero. The per-byte work is done
-// by lookup tables built once from that mapping.
+// by constant lookup tables generated from that mapping when the program is
+// built (text/gbk_tables.h), so there is nothing to set up at start.
 #pragma once
 
 #include <string>

@@ -23,6 +23,62 @@ std::string IcuConvert(const char* to, const char* from, std::string_view in) {
   return out;
 }
 
+// A converter of ICU's "windows-936-2000" that reports every error, so that
+// a test sees exactly what the mapping holds.
+struct StrictConverter {
+  StrictConverter() {
+    UErrorCode status = U_ZERO_ERROR;
+    cnv = ucnv_open("windows-936-2000", &status);
+    ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  }
+  ~StrictConverter() { ucnv_close(cnv); }
+  StrictConverter(const StrictConverter&) = delete;
+  StrictConverter& operator=(const StrictConverter&) = delete;
+
+  // The GBK bytes of one BMP character; "?" when the mapping lacks it, and
+  // nothing when ICU drops it (a default-ignorable character it lacks).
+  std::string Encode(char16_t unit) {
+    char out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(cnv);
+    const int32_t n = ucnv_fromUChars(cnv, out, sizeof out, &unit, 1, &status);
+    return U_SUCCESS(status) ? std::string(out, static_cast<std::size_t>(n)) : "?";
+  }
+  // The character of one GBK code (one or two bytes); "?" when undefined.
+  std::u16string Decode(std::string_view gbk) {
+    char16_t out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(cnv);
+    const int32_t n =
+        ucnv_toUChars(cnv, out, 8, gbk.data(), static_cast<int32_t>(gbk.size()), &status);
+    return U_SUCCESS(status) ? std::u16string(out, static_cast<std::size_t>(n)) : u"?";
+  }
+
+  UConverter* cnv = nullptr;
+};
+
+std::string Hex(std::u16string_view units) {
+  std::string out;
+  for (const char16_t unit : units) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "U+%04X ", static_cast<unsigned>(unit));
+    out += buffer;
+  }
+  return out;
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  for (const char byte : bytes) {
+    char buffer[4];
+    std::snprintf(buffer, sizeof buffer, "%02X ", static_cast<unsigned char>(byte));
+    out += buffer;
+  }
+  return out;
+}
+
 // Where two byte strings first differ, for a short failure message.
 std::string FirstDifference(std::string_view a, std::string_view b) {
   std::size_t at = 0;
@@ -127,6 +183,81 @@ TEST(Codec, EveryGbkPairDecodesAsIcuDoes) {
   for (char16_t& unit : expected)
     if (unit == 0xFFFD || unit == 0x1A) unit = u'?';  // undefined pairs
   EXPECT_EQ(wide, expected);
+}
+
+// Both ways for every code of the mapping: the tables, through every path
+// that uses them, give what ICU's converter gives, code by code.
+TEST(Codec, EveryGbkPairConvertsBothWaysAsIcuDoes) {
+  StrictConverter icu;
+  int defined = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string gbk = {static_cast<char>(lead), static_cast<char>(trail)};
+      const std::u16string wide = ToWide(gbk, kGbkCodePage, true);
+      ASSERT_EQ(wide, icu.Decode(gbk)) << Hex(gbk);
+      if (wide == u"?") continue;
+      ++defined;
+      ASSERT_EQ(GbkToUtf8(gbk), FromWide(wide, kUtf8CodePage, true)) << Hex(gbk);
+      const std::string back = icu.Encode(wide[0]);
+      ASSERT_EQ(FromWide(wide, kGbkCodePage, true), back) << Hex(gbk) << Hex(wide);
+      ASSERT_EQ(Utf8ToGbk(GbkToUtf8(gbk)), back) << Hex(gbk) << Hex(wide);
+    }
+  }
+  EXPECT_GT(defined, 21000);  // GBK's hanzi alone are 21003
+}
+
+TEST(Codec, EveryBmpCodePointConvertsBothWaysAsIcuDoes) {
+  StrictConverter icu;
+  int mapped = 0;
+  for (char32_t cp = 1; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::u16string wide(1, static_cast<char16_t>(cp));
+    const std::string gbk = FromWide(wide, kGbkCodePage, true);
+    const std::string expected = icu.Encode(wide[0]);
+    ASSERT_EQ(gbk, expected.empty() ? "?" : expected) << Hex(wide);
+    ASSERT_EQ(Utf8ToGbk(FromWide(wide, kUtf8CodePage, true)), gbk) << Hex(wide);
+    if (gbk != "?" || cp == u'?') ++mapped;
+    ASSERT_EQ(ToWide(gbk, kGbkCodePage, true), icu.Decode(gbk)) << Hex(wide) << Hex(gbk);
+  }
+  EXPECT_GT(mapped, 21000 + 128);
+}
+
+TEST(Codec, WindowsMappingHasTheEuroAndTheUserDefinedArea) {
+  EXPECT_EQ(ToWide("\x80", kGbkCodePage, true), u"\u20AC");
+  EXPECT_EQ(GbkToUtf8("\x80"), "€");
+  EXPECT_EQ(FromWide(u"\u20AC", kGbkCodePage, true), "\x80");
+  // The user-defined areas decode to private-use characters and back.
+  const struct {
+    std::string gbk;
+    char16_t unit;
+  } cases[] = {
+      {"\xAA\xA1", 0xE000},                        // first of AAA1-AFFE
+      {"\xAF\xFE", 0xE233}, {"\xF8\xA1", 0xE234},  // first of F8A1-FEFE
+      {"\xFE\xFE", 0xE4C5}, {"\xA1\x40", 0xE4C6},  // first of A140-A7A0
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToWide(c.gbk, kGbkCodePage, true), std::u16string(1, c.unit)) << Hex(c.gbk);
+    EXPECT_EQ(FromWide(std::u16string(1, c.unit), kGbkCodePage, true), c.gbk) << Hex(c.gbk);
+  }
+}
+
+// ICU drops a default-ignorable character that the target lacks (whatever
+// the callback); the Windows conversion, and this program, give "?" for it.
+TEST(Codec, DefaultIgnorableCharactersGbkLacksBecomeQuestionMarks) {
+  StrictConverter icu;
+  int seen = 0;
+  for (char32_t cp = 1; cp < 0x10000; ++cp) {
+    if (!u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+      continue;
+    const std::u16string wide(1, static_cast<char16_t>(cp));
+    if (!icu.Encode(wide[0]).empty()) continue;
+    ++seen;
+    const std::string utf8 = FromWide(wide, kUtf8CodePage, true);
+    EXPECT_EQ(Utf8ToGbk("a" + utf8 + "b"), "a?b") << Hex(wide);
+    EXPECT_EQ(IcuConvert("windows-936-2000", "utf-8", "a" + utf8 + "b"), "ab") << Hex(wide);
+  }
+  EXPECT_GT(seen, 50);  // U+00AD, U+200B, U+FEFF, the variation selectors, ...
 }
 
 TEST(Codec, UnmappableAndBrokenInputBecomesQuestionMarks) {
