@@ -20,18 +20,24 @@ namespace {
 
 using runtime::Runtime;
 
-// The program's own texts, as GBK once.
+// A marker of the block cutting, as GBK with its quote placeholders expanded.
+Text Marker(std::string_view utf8) {
+  return ExpandQuotePlaceholder(Gbk(utf8));
+}
+
+// The program's own texts, as GBK once; the markers ready to cut with, so
+// that no block converts or expands them again.
 struct SystemTexts {
-  Text descriptionStart = Gbk("<div class=\"b_caption\"><p>");
-  Text descriptionEnd = Gbk("</p>");
-  Text titleStart = Gbk("\">");
-  Text titleEnd = Gbk("</a></h2>");
-  Text addressStart = Gbk("href=\"");
-  Text addressEnd = Gbk("\" h=");
+  Text descriptionStart = Marker("<div class=\"b_caption\"><p>");
+  Text descriptionEnd = Marker("</p>");
+  Text titleStart = Marker("\">");
+  Text titleEnd = Marker("</a></h2>");
+  Text addressStart = Marker("href=\"");
+  Text addressEnd = Marker("\" h=");
   Text rejected = Gbk("百度网盘为您提供");
   Text downloads = Gbk("下载次数");
-  Text downloadsStart = Gbk("下载次数:");
-  Text downloadsEnd = Gbk(" ..");
+  Text downloadsStart = Marker("下载次数:");
+  Text downloadsEnd = Marker(" ..");
   Text portalPhrases[3] = {Gbk("pc6官方下载为您提供"), Gbk("pc6苹果网下载收集的"),
                            Gbk("pc6主题下载站提供")};
   Text nextPage = Gbk("<div class=\"sw_next\">下一页</div>");
@@ -244,7 +250,8 @@ ResultBlock CutTexts(Text description, Text title, Text address, std::string_vie
     return block;
   }
   if (FindText(description, Texts().downloads) > 0) {
-    block.downloads = TextBetween(description, Texts().downloadsStart, Texts().downloadsEnd);
+    block.downloads =
+        TextBetweenExpanded(description, Texts().downloadsStart, Texts().downloadsEnd);
     description = TextBefore(description, Texts().downloads);
   }
   if (domain == kPortalDomain)
@@ -260,9 +267,10 @@ ResultBlock CutTexts(Text description, Text title, Text address, std::string_vie
 
 ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {
   return CutTexts(
-      WithoutBold(TextBetween(capture, Texts().descriptionStart, Texts().descriptionEnd)),
-      WithoutBold(TextBetween(capture, Texts().titleStart, Texts().titleEnd)),
-      ReplaceAll(TextBetween(capture, Texts().addressStart, Texts().addressEnd), "amp;", ""),
+      WithoutBold(TextBetweenExpanded(capture, Texts().descriptionStart, Texts().descriptionEnd)),
+      WithoutBold(TextBetweenExpanded(capture, Texts().titleStart, Texts().titleEnd)),
+      ReplaceAll(TextBetweenExpanded(capture, Texts().addressStart, Texts().addressEnd), "amp;",
+                 ""),
       domain, index);
 }
 

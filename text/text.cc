@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fernwick {
 namespace {
 
@@ -20,6 +24,40 @@ bool EqualAt(std::string_view text, std::size_t at, std::string_view needle, boo
   return true;
 }
 
+bool IsAsciiLetter(unsigned char c) {
+  return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';
+}
+
+// Offset of the first byte in [at, end) that is `lower` or its upper case
+// (`lower` an ASCII lower-case letter); `end` when there is none. OR-ing 0x20
+// maps exactly those two bytes, and no byte of 0x80 or above, to `lower`.
+std::size_t FindLetterEitherCase(const char* data, std::size_t at, std::size_t end,
+                                 unsigned char lower) {
+#if defined(__SSE2__)
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i want = _mm_set1_epi8(static_cast<char>(lower));
+  for (; at + 16 <= end; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, fold), want));
+    if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+#endif
+  for (; at < end; ++at)
+    if ((static_cast<unsigned char>(data[at]) | 0x20) == lower) return at;
+  return end;
+}
+
+// Whether `at` is a character start, given a character start `known` at or
+// before it. The byte after any byte below 0x80 starts a character (that byte
+// is a character or a trail byte, both one step long), and every byte from
+// there up to `at` is then a lead byte of two: `at` is a start when an even
+// number of bytes of 0x80 or above separate it from the nearer of the two.
+bool StartsCharacter(std::string_view text, std::size_t known, std::size_t at) {
+  std::size_t run = at;
+  while (run > known && static_cast<unsigned char>(text[run - 1]) >= 0x80) --run;
+  return (at - run) % 2 == 0;
+}
+
 }  // namespace
 
 int FindText(std::string_view text, std::string_view needle, int start, bool ignoreCase) {
@@ -27,15 +65,33 @@ int FindText(std::string_view text, std::string_view needle, int start, bool ign
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return -1;
   if (needle.empty()) return start;
-  if (needle.size() > text.size()) return -1;
-  const std::size_t last = text.size() - needle.size();
+  if (needle.size() > text.size() - from) return -1;
+  // Candidates come from a byte scan that ignores characters; each one found is
+  // then checked to start a character. `known` is a character start at or
+  // before the next candidate, so each byte is looked back over at most once.
+  const std::size_t end = text.size() - needle.size() + 1;  // candidates lie before it
   const unsigned char first = static_cast<unsigned char>(needle[0]);
-  for (std::size_t at = from; at <= last;) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if ((c == first || (ignoreCase && AsciiLower(c) == AsciiLower(first))) &&
-        EqualAt(text, at, needle, ignoreCase))
-      return static_cast<int>(at + 1);
-    at += CharLength(c);
+  const bool foldFirst = ignoreCase && IsAsciiLetter(first);
+  std::size_t known = from;
+  for (std::size_t at = from; at < end;) {
+    std::size_t hit;
+    if (foldFirst) {
+      hit = FindLetterEitherCase(text.data(), at, end, AsciiLower(first));
+    } else if (!ignoreCase) {
+      const void* found = memmem(text.data() + at, text.size() - at, needle.data(), needle.size());
+      hit = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : end;
+    } else {
+      const void* found = std::memchr(text.data() + at, first, end - at);
+      hit = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : end;
+    }
+    if (hit >= end) return -1;
+    if (ignoreCase && !EqualAt(text, hit, needle, true)) {
+      at = hit + 1;
+      continue;
+    }
+    if (StartsCharacter(text, known, hit)) return static_cast<int>(hit + 1);
+    // `hit` is a trail byte, so the next byte starts a character.
+    known = at = hit + 1;
   }
   return -1;
 }
@@ -140,18 +196,38 @@ Text RemoveBlanks(std::string_view text) {
   return out;
 }
 
+namespace {
+
+constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";  // "#引号" in GBK
+
+// The marker with its placeholders expanded into `storage`, or the marker
+// itself when it holds none: most markers hold none, and they are cut with
+// on every block of every page.
+std::string_view ExpandedMarker(std::string_view marker, Text& storage) {
+  if (marker.find(kQuotePlaceholder) == std::string_view::npos) return marker;
+  storage = ExpandQuotePlaceholder(marker);
+  return storage;
+}
+
+}  // namespace
+
 Text ExpandQuotePlaceholder(std::string_view marker) {
-  return ReplaceAll(marker, "#\xD2\xFD\xBA\xC5", "\"");  // "#引号" in GBK
+  return ReplaceAll(marker, kQuotePlaceholder, "\"");
 }
 
 Text TextBetween(std::string_view text, std::string_view left, std::string_view right, int start,
                  bool caseSensitive) {
-  const Text leftMarker = ExpandQuotePlaceholder(left);
-  const Text rightMarker = ExpandQuotePlaceholder(right);
-  const int p = FindText(text, leftMarker, start, !caseSensitive);
+  Text leftStorage, rightStorage;
+  return TextBetweenExpanded(text, ExpandedMarker(left, leftStorage),
+                             ExpandedMarker(right, rightStorage), start, caseSensitive);
+}
+
+Text TextBetweenExpanded(std::string_view text, std::string_view left, std::string_view right,
+                         int start, bool caseSensitive) {
+  const int p = FindText(text, left, start, !caseSensitive);
   if (p < 0) return {};
-  const int c = p + static_cast<int>(leftMarker.size());
-  const int q = FindText(text, rightMarker, c, !caseSensitive);
+  const int c = p + static_cast<int>(left.size());
+  const int q = FindText(text, right, c, !caseSensitive);
   if (q < 0) return {};
   return Text(text.substr(static_cast<std::size_t>(c) - 1, static_cast<std::size_t>(q - c)));
 }

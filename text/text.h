@@ -62,6 +62,11 @@ Text ExpandQuotePlaceholder(std::string_view marker);
 Text TextBetween(std::string_view text, std::string_view left, std::string_view right,
                  int start = 1, bool caseSensitive = false);
 
+// TextBetween with markers taken as they are: for markers whose "#引号" were
+// expanded once, ahead of many cuts.
+Text TextBetweenExpanded(std::string_view text, std::string_view left, std::string_view right,
+                         int start = 1, bool caseSensitive = false);
+
 // The text before the first `marker` found at or after `start` (below 1
 // means 1); empty when there is none. Exact unless `ignoreCase`.
 Text TextBefore(std::string_view text, std::string_view marker, int start = 1,

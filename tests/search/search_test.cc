@@ -483,7 +483,7 @@ TEST_F(SearchTest, ATaskThatKeepsTheListTooLongLetsTheOthersGo) {
 TEST_F(SearchTest, HundredsOfCustomSitesRunAFewAtATime) {
   Open({.pages = 1, .results = 1});
   Text sites;
-  for (int j = 0; j < 300; ++j) sites += "s" + std::to_string(j) + ".com;";
+  for (int j = 0; j < 300; ++j) sites.append("s").append(std::to_string(j)).append(".com;");
   program.CustomSitesText = sites;
   Tick({}, true);
   // Fewer open files than tasks: only a bounded number may fetch at once.

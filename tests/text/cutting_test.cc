@@ -34,6 +34,17 @@ TEST(TextBetween, Table) {
   EXPECT_EQ(TextBetween("\x81@x@y@", "@", "@"), "y");
 }
 
+TEST(TextBetweenExpanded, TakesMarkersAsTheyAre) {
+  // The placeholder stands for a quote only where TextBetween expands it.
+  const Text placeholder = Gbk("#引号");
+  const Text text = "a\"x\"b" + placeholder + "y" + placeholder;
+  EXPECT_EQ(TextBetween(text, placeholder, placeholder), "x");
+  EXPECT_EQ(TextBetweenExpanded(text, placeholder, placeholder), "y");
+  EXPECT_EQ(TextBetweenExpanded(text, "\"", "\""), "x");
+  EXPECT_EQ(TextBetweenExpanded("a<B>x</b>", "<b>", "</B>", 1, true), "");
+  EXPECT_EQ(TextBetweenExpanded("\x81@x@y@", "@", "@"), "y");  // not on a trail byte
+}
+
 TEST(TextBefore, Table) {
   EXPECT_EQ(TextBefore(Gbk("名称 下载次数:5 .."), Gbk("下载次数")), Gbk("名称 "));
   EXPECT_EQ(TextBefore("abcabc", "c", 4), "abcab");

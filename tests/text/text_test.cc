@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 namespace fernwick {
 namespace {
 
@@ -38,6 +41,107 @@ TEST(FindText, Table) {
   for (const Case& c : cases)
     EXPECT_EQ(FindText(c.text, c.needle, c.start, c.ignoreCase), c.expected)
         << "text=" << c.text << " needle=" << c.needle << " start=" << c.start;
+}
+
+// Markers found on character starts only, wherever the byte scan puts its
+// candidates: trail bytes that equal the marker's first byte, in either case,
+// and runs of two-byte characters of both parities before a marker.
+TEST(FindText, MarkersOnCharacterStarts) {
+  const std::string chinese(40, '\xB0');  // twenty characters 0xB0 0xB0
+  struct Case {
+    std::string text;
+    std::string needle;
+    int start;
+    bool ignoreCase;
+    int expected;
+  } cases[] = {
+      {"\xB0"
+       "AA",
+       "A", 1, false, 3},  // the first "A" is the trail byte of 0xB0 0x41
+      {"\xB0"
+       "AA",
+       "AA", 1, false, -1},  // the only "AA" starts on a trail byte
+      {"\xB0"
+       "AA",
+       "A", 2, false, 2},  // counted from start, 0x41 is a character
+      {"\xB0"
+       "aA",
+       "A", 1, true, 3},  // a trail "a" is not an "A" either
+      {"\xB0"
+       "A<a",
+       "a", 1, true, 4},
+      {"xyz" + chinese + "\xB0<p><p>", "<p>", 1, false, 48},  // odd run: "<" is a trail
+      {"xyz" + chinese + "<p>", "<p>", 1, false, 44},         // even run
+      {chinese + "\xB0<p><p>", "<P>", 1, true, 45},           // a run reaching back to the start
+      {chinese + "\xB0<p><p>", "<p>", 2, false, 42},          // ... counted from start
+      {"abc<div>", "<div>", 1, false, 4},                     // a marker at the very end
+      {"abc<div", "<div>", 1, false, -1},                     // longer than the rest
+      {"abc<div>", "<div>", 5, false, -1},
+      {"<a><a>", "<a>", 2, false, 4},  // start in the middle of the text
+      {"<a><A>", "<a>", 2, true, 4},
+      {std::string(33, 'x') + "\xB0q" + std::string(20, 'x') + "Q", "q", 1, true, 56},
+      {std::string(33, 'x') + "\xB0q", "Q", 1, true, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindText(c.text, c.needle, c.start, c.ignoreCase), c.expected)
+        << "text=" << c.text << " needle=" << c.needle << " start=" << c.start
+        << " ignoreCase=" << c.ignoreCase;
+}
+
+// The search walking one character at a time, trying each start in turn: the
+// meaning of FindText, kept as the reference that the fast search must agree
+// with.
+int FindTextByWalking(std::string_view text, std::string_view needle, int start, bool ignoreCase) {
+  const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+  if (start < 1) start = 1;
+  const std::size_t from = static_cast<std::size_t>(start) - 1;
+  if (from >= text.size()) return -1;
+  if (needle.empty()) return start;
+  if (needle.size() > text.size()) return -1;
+  for (std::size_t at = from; at + needle.size() <= text.size();) {
+    bool equal = true;
+    for (std::size_t i = 0; i < needle.size() && equal; ++i) {
+      const auto a = static_cast<unsigned char>(text[at + i]);
+      const auto b = static_cast<unsigned char>(needle[i]);
+      equal = ignoreCase ? lower(a) == lower(b) : a == b;
+    }
+    if (equal) return static_cast<int>(at + 1);
+    at += CharLength(static_cast<unsigned char>(text[at]));
+  }
+  return -1;
+}
+
+TEST(FindText, AgreesWithTheCharacterWalkOnRandomText) {
+  // Few distinct bytes, so that needles recur: lead bytes, ASCII letters that
+  // also serve as trail bytes, and the marker punctuation.
+  constexpr char kBytes[] = "aAbB<@\x81\xB0\xC1\xE1";
+  std::mt19937 random(20240611);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const auto randomText = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += kBytes[pick(sizeof kBytes - 1)];
+    return text;
+  };
+  int found = 0;
+  for (int round = 0; round < 5000; ++round) {
+    const std::string text = randomText(pick(round % 10 == 0 ? 300 : 70));
+    // Half the needles are taken from the text, so that most are there.
+    std::string needle;
+    if (round % 2 == 0 && !text.empty()) {
+      const std::size_t at = pick(text.size());
+      needle = text.substr(at, 1 + pick(4));
+    } else {
+      needle = randomText(pick(4));
+    }
+    const int start = static_cast<int>(pick(text.size() + 3)) - 1;
+    const bool ignoreCase = pick(2) == 1;
+    const int expected = FindTextByWalking(text, needle, start, ignoreCase);
+    found += expected > 0;
+    ASSERT_EQ(FindText(text, needle, start, ignoreCase), expected)
+        << "round " << round << " text=" << text << " needle=" << needle << " start=" << start
+        << " ignoreCase=" << ignoreCase;
+  }
+  EXPECT_GT(found, 1000);  // the table of random cases is not all misses
 }
 
 TEST(RightBytes, Table) {
