@@ -1,6 +1,7 @@
 // The window while rows arrive: (1) how late a 1 ms timer of the
 // user-interface thread gets at most while 22 workers of a real search append
-// rows, and (2) rows per second that one worker appends to the visible list,
+// rows, and how long that search takes beside the same search without a
+// display; (2) rows per second that one worker appends to the visible list,
 // with the count label and a repaint after every row.
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
@@ -15,6 +16,7 @@
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "net/network.h"
+#include "runtime/headless/headless_runtime.h"
 #include "runtime/qt/qt_runtime.h"
 #include "search/site_catalogue.h"
 #include "skin/engine.h"
@@ -44,6 +46,26 @@ double MaxLateness(const std::function<bool()>& done) {
   return worst / 1e6;
 }
 
+// Seconds of the same 22-site search on the runtime without a display.
+double HeadlessSearchSeconds(const std::string& engineHost) {
+  runtime::HeadlessRuntime rt("/nonexistent");
+  app::Program program;
+  program.EngineHost = engineHost;
+  program.StatusDocumentUrl = "http://" + engineHost + "/992.txt";
+  skin_api::NoSkin skin;
+  app::MainWindow window(rt, program, skin);
+  const runtime::WindowId main = window.Open();
+  for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
+  rt.Type(main, main_controls::kKeyword, "k");
+  QElapsedTimer clock;
+  clock.start();
+  rt.Click(main, main_controls::kSearchButton);
+  program.SearchThreadTable.JoinAll();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  rt.CloseWindow(main);
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,8 +91,14 @@ int main(int argc, char** argv) {
   searchClock.start();
   qobject_cast<QAbstractButton*>(rt.ControlWidget(main, main_controls::kSearchButton))->click();
   const double late = MaxLateness([&] { return program.SearchThreadTable.Running() == 0; });
+  const double windowSeconds = searchClock.nsecsElapsed() / 1e9;
   std::printf("22 workers, %d rows in %.0f ms: user-interface thread late by at most %.2f ms\n",
-              rt.RowCount(main, main_controls::kResults), searchClock.nsecsElapsed() / 1e6, late);
+              rt.RowCount(main, main_controls::kResults), windowSeconds * 1e3, late);
+  // The search without a display, best of three: the machine is shared.
+  double headless = HeadlessSearchSeconds(engine.Host());
+  for (int i = 0; i < 2; ++i) headless = std::min(headless, HeadlessSearchSeconds(engine.Host()));
+  std::printf("same search without a display: %.0f ms; in the window %.2fx that\n", headless * 1e3,
+              windowSeconds / headless);
 
   // (2) One worker appending rows as a search worker does.
   rt.DeleteAllRows(main, main_controls::kResults);

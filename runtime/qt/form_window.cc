@@ -131,6 +131,7 @@ void FormWindow::Build(const ControlDescription& control) {
     case ControlKind::Label: {
       auto* label = new Label(caption, this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      label->setTextFormat(Qt::PlainText);  // shown as written, as the program's labels are
       label->setAttribute(Qt::WA_TranslucentBackground);
       widget = label;
       break;
@@ -190,6 +191,9 @@ void FormWindow::Build(const ControlDescription& control) {
   }
   widget->setObjectName(QString::fromStdString(control.name));
   widget->setGeometry(control.rect.left, control.rect.top, control.rect.width, control.rect.height);
+  // A label's size never follows its text: a new text (the count, once a row)
+  // then only repaints the label, without asking the window for a layout.
+  if (control.kind == ControlKind::Label) widget->setFixedSize(widget->size());
   if (!control.visible) widget->hide();
   m_controls.emplace(control.name, widget);
 }

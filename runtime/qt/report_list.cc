@@ -68,20 +68,37 @@ ReportList::ReportList(const ControlDescription& description, QWidget* parent)
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (std::size_t i = 0; i < description.columns.size(); ++i)
     horizontalHeader()->resizeSection(static_cast<int>(i), description.columns[i].width);
-  // A new row would otherwise lay out and repaint the whole view; rows are
-  // appended one at a time while a search runs, so only the new rows are
-  // painted and the scroll range follows.
+  // A new row would otherwise lay out the view, set the scroll range (which
+  // repaints the scroll bar) and repaint the whole view. Rows are appended one
+  // at a time while a search runs, so only a new row that is on screen is
+  // painted, and the range follows once a frame.
+  m_frame.setSingleShot(true);
+  m_frame.setInterval(16);
+  connect(&m_frame, &QTimer::timeout, this, &ReportList::updateGeometries);
   QObject::disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this,
                       SLOT(rowCountChanged(int, int)));
   connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
           [this](int oldCount, int newCount) {
             if (newCount <= oldCount) {
+              m_frame.stop();
               rowCountChanged(oldCount, newCount);
               return;
             }
-            updateGeometries();
+            if (!m_frame.isActive()) m_frame.start();
             for (int row = oldCount; row < newCount; ++row) UpdateRow(row);
           });
+}
+
+void ReportList::Settle() {
+  if (!m_frame.isActive()) return;
+  m_frame.stop();
+  updateGeometries();
+}
+
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // The scroll range must know every row before it can reach one.
+  Settle();
+  QTableView::scrollTo(index, hint);
 }
 
 void ReportList::UpdateRow(int row) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
 
 #include <vector>
@@ -42,9 +43,16 @@ class ReportList final : public QTableView {
   void UpdateRow(int row);
   // The selected row, -1 for none.
   int SelectedRow() const;
+  // Brings the scroll range up to date now instead of at the next frame.
+  void Settle();
+
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  private:
   ReportModel* m_model;
+  // Rows arrive one blocking call at a time: the scroll range follows them
+  // once a frame, not once a row.
+  QTimer m_frame;
 };
 
 }  // namespace fernwick::runtime

@@ -10,10 +10,14 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "runtime/qt/key_codes.h"
 #include "tests/runtime/runtime_contract.h"
@@ -108,6 +112,152 @@ TEST(QtRuntime, AnAppendedRowRepaintsOnlyItself) {
   const QRect second = list->visualRect(list->model()->index(1, 0));
   EXPECT_EQ(painted.region.boundingRect(),
             QRect(0, second.top(), list->viewport()->width(), second.height()));
+  rt.CloseWindow(w);
+}
+
+// A shown test window and its report list, the list scrolled to the top.
+struct ShownList {
+  explicit ShownList(QtRuntime& runtime)
+      : rt(runtime), window(runtime.CreateForm(TestForm(), nullptr)) {
+    rt.ShowWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(window)));
+    list = qobject_cast<QTableView*>(rt.ControlWidget(window, "列表"));
+  }
+  ~ShownList() { rt.CloseWindow(window); }
+
+  // Appends rows from a worker, one blocking call per row as a search does.
+  void AppendFromWorker(int rows) {
+    const int first = rt.RowCount(window, "列表");
+    std::atomic_bool done{false};
+    std::thread worker([&] {
+      for (int i = first; i < first + rows; ++i)
+        rt.Batch([&] {
+          rt.AppendRow(window, "列表", {DecimalText(i), "name"});
+          rt.RepaintList(window, "列表");
+          rt.SetText(window, "标签", DecimalText(rt.RowCount(window, "列表")));
+        });
+      done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 20000));
+    worker.join();
+  }
+  // The scroll range that shows the last row at the bottom of the list.
+  int FullRange() const {
+    const int rows = list->model()->rowCount();
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+      return std::max(0, list->verticalHeader()->length() - list->viewport()->height());
+    const int fit = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+    return std::max(0, rows - fit);
+  }
+  // Lets the list catch up with its rows.
+  void Settle() {
+    EXPECT_TRUE(PumpUntil([&] { return list->verticalScrollBar()->maximum() == FullRange(); }));
+  }
+
+  QtRuntime& rt;
+  const WindowId window;
+  QTableView* list = nullptr;
+};
+
+TEST(QtRuntime, RowsAppendedToAShownListAllReachTheScreen) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  constexpr int kRows = 300;
+  shown.AppendFromWorker(kRows);
+  // The count and the cells read right at once, before the list has caught up.
+  ASSERT_EQ(rt.RowCount(shown.window, "列表"), kRows);
+  EXPECT_EQ(rt.Cell(shown.window, "列表", kRows - 1, 0), DecimalText(kRows - 1));
+  EXPECT_EQ(rt.GetText(shown.window, "标签"), DecimalText(kRows));
+
+  shown.Settle();
+  QTableView& list = *shown.list;
+  EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+  list.scrollToBottom();
+  QCoreApplication::processEvents();
+  const QRect viewport = list.viewport()->rect();
+  const QModelIndex lastShown = list.indexAt(QPoint(1, viewport.bottom() - 1));
+  EXPECT_EQ(lastShown.row(), kRows - 1);
+  EXPECT_EQ(lastShown.data().toString(), QString::number(kRows - 1));
+  EXPECT_TRUE(viewport.contains(list.visualRect(list.model()->index(kRows - 1, 1))));
+  // And every row in between can be scrolled to.
+  list.scrollTo(list.model()->index(kRows / 2, 0), QAbstractItemView::PositionAtTop);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.indexAt(QPoint(1, 1)).row(), kRows / 2);
+}
+
+TEST(QtRuntime, TheScrollRangeFollowsTheRowsAfterAFrame) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  QScrollBar& bar = *shown.list->verticalScrollBar();
+  for (int rows : {2, 40, 41, 200}) {
+    SCOPED_TRACE(rows);
+    shown.AppendFromWorker(rows - rt.RowCount(shown.window, "列表"));
+    shown.Settle();
+    EXPECT_EQ(bar.maximum(), shown.FullRange());
+    EXPECT_EQ(bar.maximum() > 0, rows > 5);
+  }
+  // Clearing the list takes the range back.
+  rt.DeleteAllRows(shown.window, "列表");
+  shown.Settle();
+  EXPECT_EQ(bar.maximum(), 0);
+}
+
+TEST(QtRuntime, ARowAppendedBelowTheShownRowsPaintsNothing) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  shown.AppendFromWorker(30);
+  shown.Settle();
+  QCoreApplication::processEvents();
+
+  PaintedRegions painted(*shown.list->viewport());
+  shown.AppendFromWorker(5);
+  shown.Settle();
+  PumpUntil([] { return false; }, 100);  // any paint the rows asked for has happened
+  EXPECT_TRUE(painted.region.isEmpty()) << painted.region.boundingRect().y();
+}
+
+TEST(QtRuntime, SelectionAndScrollPositionStayWhileRowsAreAppended) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  QTableView& list = *shown.list;
+  shown.AppendFromWorker(40);
+  shown.Settle();
+  rt.SetSelection(shown.window, "列表", 12);
+  list.scrollTo(list.model()->index(10, 0), QAbstractItemView::PositionAtTop);
+  QCoreApplication::processEvents();
+  const int position = list.verticalScrollBar()->value();
+  ASSERT_GT(position, 0);
+
+  shown.AppendFromWorker(200);
+  shown.Settle();
+  EXPECT_EQ(rt.Selection(shown.window, "列表"), 12);
+  EXPECT_TRUE(list.selectionModel()->isRowSelected(12, {}));
+  EXPECT_EQ(list.verticalScrollBar()->value(), position);
+  EXPECT_EQ(list.indexAt(QPoint(1, 1)).row(), 10);
+}
+
+TEST(QtRuntime, ANewLabelTextAsksTheWindowForNoLayout) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  rt.ShowWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
+  QWidget* label = rt.ControlWidget(w, "标签");
+  const QRect geometry = label->geometry();
+  struct LayoutRequests final : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+      return false;
+    }
+  } requests;
+  rt.WindowWidget(w)->installEventFilter(&requests);
+  PaintedRegions painted(*label);
+  for (int i = 0; i < 20; ++i) rt.SetText(w, "标签", Gbk("资源数：") + DecimalText(i * 997));
+  ASSERT_TRUE(PumpUntil([&] { return !painted.region.isEmpty(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(requests.count, 0);
+  EXPECT_EQ(label->geometry(), geometry);
+  EXPECT_EQ(rt.GetText(w, "标签"), Gbk("资源数：") + DecimalText(19 * 997));
   rt.CloseWindow(w);
 }
 
