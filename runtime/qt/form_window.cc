@@ -25,21 +25,23 @@ bool HandlesEvent(const ControlDescription& description, EventKind kind) {
   return false;
 }
 
-// A one-line label: a text longer than the label ends in "…" instead of being
-// cut off mid-character, and the whole text is the label's tooltip. The text
-// property keeps the whole text.
+// A one-line label. A text the program sets and that is longer than the
+// label ends in "…" instead of being cut off mid-character, and the whole
+// text is the label's tooltip; the text property keeps the whole text. The
+// form's own captions are drawn as they are.
 class Label final : public QLabel {
  public:
   using QLabel::QLabel;
 
   void SetWholeText(const QString& text) {
+    m_elided = true;
     setText(text);
     setToolTip(Fits() ? QString() : text);
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (Fits()) return QLabel::paintEvent(event);
+    if (!m_elided || Fits()) return QLabel::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const QRect area = contentsRect();
@@ -48,11 +50,13 @@ class Label final : public QLabel {
   }
   void resizeEvent(QResizeEvent* event) override {
     QLabel::resizeEvent(event);
-    setToolTip(Fits() ? QString() : text());
+    if (m_elided) setToolTip(Fits() ? QString() : text());
   }
 
  private:
   bool Fits() const { return fontMetrics().horizontalAdvance(text()) <= contentsRect().width(); }
+
+  bool m_elided = false;  // the text was set by the program
 };
 
 }  // namespace
