@@ -1,28 +1,47 @@
 // Wall time of a 22-site search of eleven pages each against the demo engine
-// with a delay before every answer, beside the lower bound of this design: the
-// first pages are asked at once, then every task asks its ten further pages
-// in turn while it holds the result-list lock.
+// over https, with a delay on every new connection (as a distant engine's
+// TCP and TLS handshakes take) and a delay before every result page, beside
+// the lower bound of this design: the status document and the first pages
+// are asked at once, each on a new connection, then every task asks its ten
+// further pages in turn while it holds the result-list lock, on the
+// connection it already has. The search asks the engine's http address, as
+// the program does; the engine moves it to https once and asks for https
+// only, so later pages skip the http hop.
+//
+// usage: search_wall_bench [PAGE_DELAY_MS [CONNECTION_DELAY_MS]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
+#include "search/search_report.h"
 #include "search/site_catalogue.h"
 #include "tools/demo_engine.h"
 
 int main(int argc, char** argv) {
   using namespace fernwick;
   const int delayMs = argc > 1 ? std::atoi(argv[1]) : 50;
+  const int connectionDelayMs = argc > 2 ? std::atoi(argv[2]) : 20;
   InitNetwork();
-  tools::DemoEngine engine({.pages = 11, .results = 10, .delayMs = delayMs});
-  if (!engine.Start()) return 1;
+  tools::DemoEngine secure({.pages = 11,
+                            .results = 10,
+                            .delayMs = delayMs,
+                            .connectionDelayMs = connectionDelayMs,
+                            .tls = true,
+                            .hstsSeconds = 86400});
+  if (!secure.Start()) return 1;
+  SetTrustedCertificates(secure.CertificatePem());
+  tools::DemoEngine plain({.redirectTo = "https://localhost:" + std::to_string(secure.Port())});
+  if (!plain.Start()) return 1;
+
   runtime::HeadlessRuntime rt("/nonexistent");
   app::Program program;
-  program.EngineHost = engine.Host();
-  program.StatusDocumentUrl = "http://" + engine.Host() + "/992.txt";
+  program.EngineHost = "localhost:" + std::to_string(plain.Port());
+  program.StatusDocumentUrl = "http://" + program.EngineHost + "/992.txt";
   skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
@@ -34,14 +53,29 @@ int main(int argc, char** argv) {
   program.SearchThreadTable.JoinAll();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // The status document and the first pages at once, then 22 x 10 pages in turn.
-  const double bound = (2 + 22 * 10) * delayMs / 1000.0;
-  const int requests = static_cast<int>(engine.Requests().size());
+  // The status document on a new connection (its http hop is the one the
+  // engine answers with its move to https), the first pages at once on new
+  // connections, then 22 x 10 pages in turn on the connections kept.
+  constexpr int kLaterPages = 22 * 10;
+  const double bound =
+      (connectionDelayMs + (connectionDelayMs + delayMs) + kLaterPages * delayMs) / 1000.0;
+  const int requests = static_cast<int>(secure.Requests().size());
   std::printf(
-      "22 sites x 11 pages, %d ms a page: %.3f s; lower bound %.3f s (%+.2f %%); "
-      "%d requests, %d rows\n",
-      delayMs, seconds, bound, 100.0 * (seconds - bound) / bound, requests,
+      "22 sites x 11 pages over https, %d ms a page, %d ms a new connection: %.3f s; "
+      "lower bound %.3f s; ratio %.3f\n"
+      "%d https requests on %d connections, %d http requests on %d connections, %d rows\n",
+      delayMs, connectionDelayMs, seconds, bound, seconds / bound, requests, secure.Connections(),
+      static_cast<int>(plain.Requests().size()), plain.Connections(),
       rt.RowCount(main, main_controls::kResults));
+  // A task that read no page makes the figure meaningless: say why.
+  if (program.LastSearch) {
+    for (const search::TaskReport& task : program.LastSearch->Finished()) {
+      if (!search::ReadNoPage(task)) continue;
+      std::printf("a task failed: %s\n", search::OutcomeWords(task).c_str());
+      rt.CloseWindow(main);
+      return 1;
+    }
+  }
   rt.CloseWindow(main);
   return 0;
 }

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -238,17 +240,31 @@ int main(int argc, char** argv) {
   rt.Click(main, main_controls::kSearchButton);
   if (rt.ProgramEnded()) return kExitNoPage;  // the status document stopped the search
 
-  const bool progress = ::isatty(STDERR_FILENO) != 0;
-  while (program.SearchThreadTable.Running() > 0) {
-    if (progress && program.LastSearch) {
-      const search::Progress now = program.LastSearch->Now();
-      std::fprintf(stderr, "\rsites: %d/%d  rows: %d", now.finished, now.expected,
-                   rt.RowCount(main, main_controls::kResults));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The wait ends the moment the last task (queued ones included) does; the
+  // progress line on a terminal comes from a timer thread of its own.
+  const bool progress = ::isatty(STDERR_FILENO) != 0 && program.LastSearch;
+  std::mutex progressMutex;
+  std::condition_variable searchEnded;
+  bool ended = false;  // guarded by progressMutex
+  std::thread ticker;
+  if (progress) {
+    ticker = std::thread([&] {
+      std::unique_lock lock(progressMutex);
+      while (!searchEnded.wait_for(lock, std::chrono::milliseconds(100), [&] { return ended; })) {
+        const search::Progress now = program.LastSearch->Now();
+        std::fprintf(stderr, "\rsites: %d/%d  rows: %d", now.finished, now.expected,
+                     rt.RowCount(main, main_controls::kResults));
+      }
+    });
   }
-  if (progress) std::fputs("\r\033[K", stderr);
   program.SearchThreadTable.JoinAll();
+  {
+    std::lock_guard lock(progressMutex);
+    ended = true;
+  }
+  searchEnded.notify_all();
+  if (ticker.joinable()) ticker.join();
+  if (progress) std::fputs("\r\033[K", stderr);
   const std::vector<search::TaskReport> tasks =
       program.LastSearch ? program.LastSearch->Finished() : std::vector<search::TaskReport>();
 

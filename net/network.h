@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace fernwick {
 
@@ -28,5 +29,10 @@ struct NetworkLimits {
 NetworkLimits CurrentNetworkLimits();
 // For tests that cannot wait for the real limits.
 void SetNetworkLimits(const NetworkLimits& limits);
+
+// The certificates (PEM) that https answers must chain to, in place of the
+// system's; empty: the system's again. For tests and demos with a
+// certificate of their own.
+void SetTrustedCertificates(std::string pem);
 
 }  // namespace fernwick

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -12,13 +13,65 @@
 #include "net/cookie_jar.h"
 #include "net/cookies.h"
 #include "net/network.h"
+#include "net/strict_transport.h"
 #include "net/url.h"
 
 namespace fernwick {
 namespace {
 
 std::mutex g_limitsMutex;
-NetworkLimits g_limits;  // guarded by g_limitsMutex
+NetworkLimits g_limits;    // guarded by g_limitsMutex
+std::string g_trustedPem;  // guarded by g_limitsMutex
+
+// DNS answers and TLS sessions are shared by every thread, so that a
+// search's tasks resolve the engine once and resume its TLS session instead
+// of a full handshake. Connections are not shared: each thread keeps its own
+// (ThreadHandle), which is what one task fetching its pages in turn needs,
+// and no thread ever waits for another's connection.
+std::array<std::mutex, CURL_LOCK_DATA_LAST> g_shareLocks;
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+  g_shareLocks.at(static_cast<std::size_t>(data)).lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*) {
+  g_shareLocks.at(static_cast<std::size_t>(data)).unlock();
+}
+
+CURLSH* Share() {
+  // Never cleaned up: handles of threads that end late still point at it.
+  static CURLSH* const share = [] {
+    CURLSH* made = curl_share_init();
+    if (made == nullptr) return made;
+    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, &LockShare);
+    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, &UnlockShare);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    return made;
+  }();
+  return share;
+}
+
+// One easy handle per thread for all its requests: curl_easy_reset clears
+// the options between requests but keeps the open connections, so the pages
+// of one site, fetched in turn by one thread, travel on one connection.
+struct ThreadHandle {
+  CURL* curl = nullptr;
+  ThreadHandle() {
+    curl = curl_easy_init();
+    if (curl != nullptr && Share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, Share());
+  }
+  ~ThreadHandle() {
+    if (curl != nullptr) curl_easy_cleanup(curl);
+  }
+  ThreadHandle(const ThreadHandle&) = delete;
+  ThreadHandle& operator=(const ThreadHandle&) = delete;
+};
+
+CURL* HandleOfThisThread() {
+  thread_local ThreadHandle handle;
+  return handle.curl;
+}
 
 using Clock = std::chrono::steady_clock;
 // libcurl times a transfer on its own clock and may end it a moment before
@@ -129,6 +182,11 @@ void SetNetworkLimits(const NetworkLimits& limits) {
   g_limits = limits;
 }
 
+void SetTrustedCertificates(std::string pem) {
+  std::lock_guard lock(g_limitsMutex);
+  g_trustedPem = std::move(pem);
+}
+
 std::string RequestTarget::Origin() const {
   return (secure ? "https://" : "http://") + host + ":" + std::to_string(port);
 }
@@ -172,10 +230,20 @@ Text CompleteHeaders(std::string_view extraHeaders, std::string_view address,
 
 Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   InitNetwork();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
-  if (!handle) return {};
-  CURL* curl = handle.get();
+  CURL* const curl = HandleOfThisThread();
+  if (curl == nullptr) return {};
+  // Nothing of this request may stay set on the handle once it returns: its
+  // buffers and callbacks' data live on this stack.
+  struct ResetAtEnd {
+    CURL* curl;
+    ~ResetAtEnd() { curl_easy_reset(curl); }
+  } resetAtEnd{curl};
   const NetworkLimits limits = CurrentNetworkLimits();
+  std::string trustedPem;
+  {
+    std::lock_guard lock(g_limitsMutex);
+    trustedPem = g_trustedPem;
+  }
   const int method = options.method.value_or(0);
   bool post = method == 1;
   const bool cookieGiven = options.cookies != nullptr;
@@ -211,6 +279,9 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       "the answer was not complete within " + std::to_string(totalSeconds) + " s";
 
   RequestTarget target = TargetOf(address);
+  // The http hop this request made on its way, for the store of https hosts.
+  Text httpHost;
+  int httpPort = 0;
   Received received;
   bool failed = false;
   std::string failure;
@@ -223,6 +294,16 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       break;
     }
     curl_easy_reset(curl);
+    if (!target.secure) {
+      httpHost = target.host;
+      httpPort = target.port;
+      // A host that asked for https before is asked over https at once.
+      if (const std::optional<int> port =
+              SharedStrictTransport().Upgrade(target.host, target.port)) {
+        target.secure = true;
+        target.port = *port;
+      }
+    }
     Slist headerList;
     const auto add = [&headerList](const std::string& line) {
       curl_slist* grown = curl_slist_append(headerList.get(), line.c_str());
@@ -263,6 +344,10 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Requests and answers are small: no waiting to fill a segment.
+    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+    curl_blob trusted{trustedPem.data(), trustedPem.size(), CURL_BLOB_NOCOPY};
+    if (!trustedPem.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trusted);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLeft.count()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
@@ -301,6 +386,15 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       for (const std::string& line : received.headers)
         if (StartsWithIgnoringCase(line, "Set-Cookie:"))
           SharedCookieJar().Store(target.host, target.path, line.substr(11));
+    }
+    if (target.secure) {
+      // Only the first such line counts; one sent over http means nothing.
+      for (const std::string& line : received.headers) {
+        if (!StartsWithIgnoringCase(line, "Strict-Transport-Security:")) continue;
+        SharedStrictTransport().Note(target.host, std::string_view(line).substr(26),
+                                     httpHost == target.host ? httpPort : 0, target.port);
+        break;
+      }
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -1,7 +1,9 @@
 // One complete HTTP exchange: a GET or POST with the program's default
 // headers, the body of the final response, its raw headers, the redirect
-// target and the cookies it set. No state is kept between calls except the
-// shared cookie store, used when the caller gives no cookie text.
+// target and the cookies it set. What is kept between calls: the shared
+// cookie store (used when the caller gives no cookie text), the hosts that
+// asked for https only, and, to spare a handshake per page, each thread's
+// open connections and the process's DNS answers and TLS sessions.
 #pragma once
 
 #include <atomic>

@@ -2,25 +2,122 @@
 
 #include <httplib.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "tools/result_page.h"
 
 namespace fernwick::tools {
+namespace {
+
+struct X509Deleter {
+  void operator()(X509* x) const { X509_free(x); }
+};
+struct KeyDeleter {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Deleter>;
+using KeyPtr = std::unique_ptr<EVP_PKEY, KeyDeleter>;
+
+// A self-signed certificate for "localhost" and 127.0.0.1, made in memory:
+// nothing to write, nothing to clean up.
+bool MakeCertificate(X509Ptr& certificate, KeyPtr& key) {
+  char curve[] = "P-256";  // the key generator takes it as a mutable vararg
+  key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve));
+  certificate.reset(X509_new());
+  if (!key || !certificate) return false;
+  X509* x = certificate.get();
+  X509_set_version(x, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+  X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(x), 7L * 24 * 3600);
+  X509_set_pubkey(x, key.get());
+  X509_NAME* name = X509_get_subject_name(x);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+  X509_set_issuer_name(x, name);
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, x, x, nullptr, nullptr, 0);
+  for (const auto& [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
+                                   std::pair{NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"}}) {
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    if (extension == nullptr) return false;
+    X509_add_ext(x, extension, -1);
+    X509_EXTENSION_free(extension);
+  }
+  return X509_sign(x, key.get(), EVP_sha256()) != 0;
+}
+
+std::string PemOf(X509* certificate) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  if (bio == nullptr) return {};
+  PEM_write_bio_X509(bio, certificate);
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<std::size_t>(size));
+  BIO_free(bio);
+  return pem;
+}
+
+}  // namespace
 
 struct DemoEngine::State {
   DemoEngineOptions options;
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
+  std::string certificatePem;
   std::thread thread;
   std::atomic<bool> listenEnded = false;
   int port = -1;
+  int listener = -1;
+  std::atomic<int> connections = 0;
   mutable std::mutex mutex;
+  std::condition_variable stopping;   // wakes the delays at Stop()
+  bool stopped = false;               // guarded by mutex
   std::vector<std::string> requests;  // guarded by mutex
+
+  // Waits `ms`, or less when the engine stops meanwhile.
+  void Delay(int ms) {
+    if (ms <= 0) return;
+    std::unique_lock lock(mutex);
+    stopping.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped; });
+  }
 };
+
+namespace {
+
+// The server's pool, counting each accepted connection and holding it back
+// for the connection delay before the server reads (or shakes hands) on it.
+class CountingPool : public httplib::TaskQueue {
+ public:
+  CountingPool(std::atomic<int>& connections, std::function<void()> delay)
+      : m_connections(connections), m_delay(std::move(delay)), m_pool(64) {}
+  void enqueue(std::function<void()> fn) override {
+    ++m_connections;
+    m_pool.enqueue([this, fn = std::move(fn)] {
+      m_delay();
+      fn();
+    });
+  }
+  void shutdown() override { m_pool.shutdown(); }
+
+ private:
+  std::atomic<int>& m_connections;
+  std::function<void()> m_delay;
+  httplib::ThreadPool m_pool;
+};
+
+}  // namespace
 
 bool MixedIsToday(std::string_view domain) {
   // FNV-1a: the same answer on every run and every platform.
@@ -31,17 +128,58 @@ bool MixedIsToday(std::string_view domain) {
 
 DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<State>()) {
   m_state->options = std::move(options);
+  State* const state = m_state.get();
+  if (state->options.tls) {
+    X509Ptr certificate;
+    KeyPtr key;
+    if (MakeCertificate(certificate, key)) {
+      // The server takes its own references to both.
+      state->server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+      state->certificatePem = PemOf(certificate.get());
+    }
+  } else {
+    state->server = std::make_unique<httplib::Server>();
+  }
+  if (!state->server) return;  // Start() says so
+  httplib::Server& server = *state->server;
   // Every task of a search asks at once: no answer may wait for a free thread.
-  m_state->server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  m_state->server.Get("/search", [state = m_state.get()](const httplib::Request& request,
-                                                         httplib::Response& response) {
+  server.new_task_queue = [state] {
+    return new CountingPool(state->connections,
+                            [state] { state->Delay(state->options.connectionDelayMs); });
+  };
+  // A task asks its eleven pages on one connection, and may wait for the
+  // result list's lock longer than the library's 5 s between two of them.
+  server.set_keep_alive_max_count(1000);
+  server.set_keep_alive_timeout(120);
+  // Headers and body go out in two writes: without this the body waits for
+  // the client's delayed acknowledgement, 40 ms an answer.
+  server.set_tcp_nodelay(true);
+  server.set_socket_options([state](int socket) {
+    httplib::default_socket_options(socket);
+    state->listener = socket;
+  });
+  server.set_pre_routing_handler(
+      [state](const httplib::Request& request, httplib::Response& response) {
+        if (state->options.redirectTo.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        {
+          std::lock_guard lock(state->mutex);
+          state->requests.push_back(request.target);
+        }
+        response.set_redirect(state->options.redirectTo + request.target, 301);
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  server.set_post_routing_handler([state](const httplib::Request&, httplib::Response& response) {
+    if (state->options.hstsSeconds > 0)
+      response.set_header("Strict-Transport-Security",
+                          "max-age=" + std::to_string(state->options.hstsSeconds));
+  });
+  server.Get("/search", [state](const httplib::Request& request, httplib::Response& response) {
     {
       std::lock_guard lock(state->mutex);
       state->requests.push_back(request.target);
     }
     const DemoEngineOptions& settings = state->options;
-    if (settings.delayMs > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(settings.delayMs));
+    state->Delay(settings.delayMs);
     // q = "site:DOMAIN KEYWORD"
     const std::string q = request.get_param_value("q");
     std::string domain, keyword;
@@ -83,8 +221,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
       response.set_content(ResultPage(wanted), "text/html; charset=utf-8");
     }
   });
-  m_state->server.Get("/992.txt", [state = m_state.get()](const httplib::Request& request,
-                                                          httplib::Response& response) {
+  server.Get("/992.txt", [state](const httplib::Request& request, httplib::Response& response) {
     {
       std::lock_guard lock(state->mutex);
       state->requests.push_back(request.target);
@@ -103,18 +240,25 @@ DemoEngine::~DemoEngine() {
 bool DemoEngine::Start() {
   State& s = *m_state;
   if (s.thread.joinable()) return true;
+  if (!s.server || !s.server->is_valid()) return false;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopped = false;
+  }
   s.port = s.options.port == 0
-               ? s.server.bind_to_any_port("127.0.0.1")
-               : (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1);
+               ? s.server->bind_to_any_port("127.0.0.1")
+               : (s.server->bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1);
   if (s.port < 0) return false;
+  // The library listens with a backlog of 5; listening again only widens it.
+  if (s.listener >= 0) ::listen(s.listener, kDemoListenBacklog);
   s.listenEnded = false;
   s.thread = std::thread([&s] {
-    s.server.listen_after_bind();
+    s.server->listen_after_bind();
     s.listenEnded = true;
   });
   // The server ignores stop() until its loop runs: a Stop() right after
   // Start() would be lost and its join would wait forever.
-  while (!s.server.is_running()) {
+  while (!s.server->is_running()) {
     if (s.listenEnded) {
       s.thread.join();
       s.port = -1;
@@ -126,7 +270,12 @@ bool DemoEngine::Start() {
 }
 
 void DemoEngine::Stop() {
-  m_state->server.stop();
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopped = true;
+  }
+  m_state->stopping.notify_all();
+  if (m_state->server) m_state->server->stop();
   if (m_state->thread.joinable()) m_state->thread.join();
 }
 
@@ -136,6 +285,18 @@ int DemoEngine::Port() const {
 
 std::string DemoEngine::Host() const {
   return "127.0.0.1:" + std::to_string(m_state->port);
+}
+
+std::string DemoEngine::Origin() const {
+  return (m_state->options.tls ? "https://" : "http://") + Host();
+}
+
+int DemoEngine::Connections() const {
+  return m_state->connections;
+}
+
+std::string DemoEngine::CertificatePem() const {
+  return m_state->certificatePem;
 }
 
 std::vector<std::string> DemoEngine::Requests() const {

@@ -1,6 +1,8 @@
 // A stand-in for the search engine on 127.0.0.1: "/search" answers any site
 // restriction and keyword with deterministic result pages, "/992.txt" with
-// the status document. For the run command and the tests.
+// the status document. Over http or https (a certificate of its own for
+// "localhost" and 127.0.0.1), with delays that stand for a distant engine.
+// For the run command, the tests and the benchmarks.
 #pragma once
 
 #include <memory>
@@ -21,14 +23,24 @@ struct DemoEngineOptions {
   int port = 0;                             // 0: any free port
   int pages = 11;                           // pages carrying the next-page marker: all but the last
   int results = 10;                         // result blocks per page
-  int delayMs = 0;                          // before each answer
+  int delayMs = 0;                          // before each answer of "/search"
+  int connectionDelayMs = 0;                // after accepting a connection, as a handshake takes
   std::size_t padding = 0;                  // script and style bytes around the results
   std::optional<std::string> status = "1";  // "/992.txt"; none: 404
   PageLayout layout = PageLayout::Legacy;
   std::set<std::string> challenge = {};  // domains answered with a challenge page
   std::set<std::string> replay = {};     // domains whose later pages repeat the first
   std::set<std::string> cutOff = {};     // domains whose answers break off: a failed request
+  bool tls = false;                      // https with a self-signed certificate
+  int hstsSeconds = 0;                   // not 0: every answer asks for https that long
+  // Not empty: every request is answered with a permanent redirect to this
+  // origin ("https://localhost:443") and the same path and query.
+  std::string redirectTo = {};
 };
+
+// Pending connections the engine accepts before the system refuses more:
+// every task of a search connects at once.
+inline constexpr int kDemoListenBacklog = 128;
 
 // Today's layout steps its pager by this many results, not by 10.
 inline constexpr int kTodayPageStep = 9;
@@ -50,8 +62,15 @@ class DemoEngine {
   int Port() const;
   // "127.0.0.1:port", as the engine host.
   std::string Host() const;
+  // "http://127.0.0.1:port" or "https://...".
+  std::string Origin() const;
   // The request targets (path and query, as sent) of every request so far.
   std::vector<std::string> Requests() const;
+  // Connections accepted so far.
+  int Connections() const;
+  // The engine's certificate (PEM) when it speaks https, for clients to trust;
+  // empty otherwise.
+  std::string CertificatePem() const;
 
  private:
   struct State;

@@ -15,13 +15,16 @@ void Usage() {
                "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
                "                            [--padding BYTES] [--status TEXT | --no-status]\n"
                "                            [--layout legacy|today|mixed] [--challenge DOMAIN]...\n"
-               "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n");
+               "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n"
+               "                            [--connection-delay-ms N] [--tls [--cert-out FILE]]\n"
+               "                            [--hsts SECONDS] [--redirect-to ORIGIN]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   fernwick::tools::DemoEngineOptions options;
+  std::string certificateFile;  // where to write the https certificate for clients
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -47,8 +50,15 @@ int main(int argc, char** argv) {
       options.replay.insert(argv[++i]);
     } else if (hasValue && arg == "--cut-off") {
       options.cutOff.insert(argv[++i]);
-    } else if (hasValue && (arg == "--port" || arg == "--pages" || arg == "--results" ||
-                            arg == "--delay-ms" || arg == "--padding")) {
+    } else if (arg == "--tls") {
+      options.tls = true;
+    } else if (hasValue && arg == "--cert-out") {
+      certificateFile = argv[++i];
+    } else if (hasValue && arg == "--redirect-to") {
+      options.redirectTo = argv[++i];
+    } else if (hasValue &&
+               (arg == "--port" || arg == "--pages" || arg == "--results" || arg == "--delay-ms" ||
+                arg == "--padding" || arg == "--connection-delay-ms" || arg == "--hsts")) {
       char* end = nullptr;
       const long value = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || value < 0) {
@@ -60,6 +70,8 @@ int main(int argc, char** argv) {
       if (arg == "--results") options.results = static_cast<int>(value);
       if (arg == "--delay-ms") options.delayMs = static_cast<int>(value);
       if (arg == "--padding") options.padding = static_cast<std::size_t>(value);
+      if (arg == "--connection-delay-ms") options.connectionDelayMs = static_cast<int>(value);
+      if (arg == "--hsts") options.hstsSeconds = static_cast<int>(value);
     } else {
       Usage();
       return 2;
@@ -76,6 +88,16 @@ int main(int argc, char** argv) {
   if (!engine.Start()) {
     std::fprintf(stderr, "fernwick-demo-engine: cannot listen on 127.0.0.1:%d\n", options.port);
     return 1;
+  }
+  if (!certificateFile.empty()) {
+    std::FILE* file = std::fopen(certificateFile.c_str(), "w");
+    const std::string pem = engine.CertificatePem();
+    if (file == nullptr || std::fwrite(pem.data(), 1, pem.size(), file) != pem.size()) {
+      std::fprintf(stderr, "fernwick-demo-engine: cannot write %s\n", certificateFile.c_str());
+      if (file != nullptr) std::fclose(file);
+      return 1;
+    }
+    std::fclose(file);
   }
   std::printf("%s\n", engine.Host().c_str());
   std::fflush(stdout);
