@@ -51,4 +51,21 @@ Text UrlPath(std::string_view address) {
   return Text(address.substr(static_cast<std::size_t>(slash) - 1));
 }
 
+Text EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F && alsoEscaped.find(c) == std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 }  // namespace fernwick

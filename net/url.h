@@ -19,4 +19,8 @@ int UrlPort(std::string_view address);
 // "/" when there is none.
 Text UrlPath(std::string_view address);
 
+// `bytes` with each byte that cannot stand in a request line written as %XX:
+// the controls, the blank, bytes above 0x7E, and the bytes of `alsoEscaped`.
+Text EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped = "\"<>");
+
 }  // namespace fernwick

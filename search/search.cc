@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <set>
 
 #include "net/network.h"
+#include "net/url.h"
 #include "net/web_request.h"
 #include "search/system_texts.h"
 #include "search/today_reader.h"
@@ -290,24 +290,10 @@ namespace {
 
 // Everything a page's address has before its page suffix.
 // The domain as it may stand in the query's value: a byte that would end the
-// value, start another parameter or break the request line is percent-encoded
-// (a custom domain is the user's text, or whatever "url.txt" holds).
+// value, start another parameter or break the request line is escaped (a
+// custom domain is the user's text, or whatever "url.txt" holds).
 Text QueryDomain(std::string_view domain) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  Text out;
-  out.reserve(domain.size());
-  for (const char c : domain) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = byte > 0x20 && byte < 0x7F && std::strchr("\"#%&+<>", c) == nullptr;
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
+  return EscapeForAddress(domain, "\"#%&+<>");
 }
 
 Text QueryStart(std::string_view engineHost, std::string_view domain,

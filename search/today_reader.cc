@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "net/url.h"
 #include "text/codec.h"
 
 namespace fernwick::search {
@@ -599,32 +600,14 @@ bool ReadBlock(string_view block, string_view domain, FoundResult& result) {
   return true;
 }
 
-// `href` with every byte that cannot stand in a request line percent-encoded,
-// so that a link's text can never add a header or a second request.
-std::string ForRequestLine(string_view href) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(href.size());
-  for (const char c : href) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && c != '"' && c != '<' && c != '>') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
-}
-
 Text NextAddress(string_view page, std::size_t from, string_view engineHost) {
   const Tag pager = FindTagByValue(page, from, kNextClass, "a", "class", [](string_view value) {
     return HasClassToken(value, "sb_pagN");
   });
   if (pager.end == npos) return {};
+  // Nothing in the link's text may add a header or a second request.
   const std::string href =
-      ForRequestLine(DecodeEntities(TrimSpace(AttributeValue(pager.attributes, "href"))));
+      EscapeForAddress(DecodeEntities(TrimSpace(AttributeValue(pager.attributes, "href"))));
   std::string next;
   if (href.substr(0, 2) == "//")
     next = "http:" + href;

@@ -14,6 +14,7 @@ constexpr char kTrailAt[] = "\x81\x40";
 constexpr char kTrailA[] = "\xB0\x61";
 
 TEST(FindText, Table) {
+  const std::string chinese(40, '\xB0');  // twenty characters 0xB0 0xB0
   struct Case {
     std::string text;
     std::string needle;
@@ -37,24 +38,9 @@ TEST(FindText, Table) {
       {std::string("x") + kTrailA + "a", "a", 1, false, 4},
       {"\xB5\xE7\xD3\xB0", "\xE7\xD3", 1, false, -1},  // straddles two characters
       {"\xB5\xE7\xD3\xB0", "\xD3\xB0", 1, false, 3},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(FindText(c.text, c.needle, c.start, c.ignoreCase), c.expected)
-        << "text=" << c.text << " needle=" << c.needle << " start=" << c.start;
-}
-
-// Markers found on character starts only, wherever the byte scan puts its
-// candidates: trail bytes that equal the marker's first byte, in either case,
-// and runs of two-byte characters of both parities before a marker.
-TEST(FindText, MarkersOnCharacterStarts) {
-  const std::string chinese(40, '\xB0');  // twenty characters 0xB0 0xB0
-  struct Case {
-    std::string text;
-    std::string needle;
-    int start;
-    bool ignoreCase;
-    int expected;
-  } cases[] = {
+      // Markers on character starts only, wherever the byte scan puts its
+      // candidates: trail bytes equal to the marker's first byte in either case,
+      // runs of two-byte characters of both parities before a marker.
       {"\xB0"
        "AA",
        "A", 1, false, 3},  // the first "A" is the trail byte of 0xB0 0x41
