@@ -207,10 +207,13 @@ class Worker {
       m_rt.ProcessEvents();
       return;
     }
-    const int serial = ++*m_context.ResultSerial;
-    ++m_report.rows;
-    // The row's changes travel to the window as one call.
+    // The row's changes travel to the window as one call. A new launch stops
+    // this one and clears the list on the window's side, so whether the row
+    // still belongs in the list is decided there too.
     m_rt.Batch([&] {
+      if (Stopped()) return;
+      const int serial = ++*m_context.ResultSerial;
+      ++m_report.rows;
       m_rt.AppendRow(View().window, View().list,
                      {DecimalText(serial), block.name, block.address, block.downloads});
       m_rt.RepaintList(View().window, View().list);
