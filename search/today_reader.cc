@@ -505,8 +505,7 @@ bool IsHttpAddress(string_view text) {
 
 // --- The page --------------------------------------------------------------------
 
-// The needles the reader looks for, each with the bytes it is compared on
-// first.
+// The needles the reader looks for.
 constexpr string_view kCaptchaBox = "<div class=\"captcha\"";
 constexpr string_view kTurnstile = "turnstile";
 constexpr string_view kListId = "id=\"b_results\"";
