@@ -408,4 +408,14 @@ bool Graphics::ResetTransform() {
   return Done(kOk);
 }
 
+bool Present(QPaintDevice& target, const Image& image, const QRegion& area) {
+  const QImage* pixels = image.Pixels();
+  if (pixels == nullptr) return Done(kInvalidParameter);
+  QPainter painter;
+  if (!painter.begin(&target)) return Done(kGenericError);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& rect : area) painter.drawImage(rect.topLeft(), *pixels, rect);
+  return Done(kOk);
+}
+
 }  // namespace fernwick::draw

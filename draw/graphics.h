@@ -5,6 +5,7 @@
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
 #include <QtGui/QTransform>
 
 #include <memory>
@@ -120,5 +121,10 @@ class Graphics {
   std::shared_ptr<QImage> m_target;
   State m_state;
 };
+
+// Copies the image's pixels inside `area` (device coordinates, the image at
+// (0, 0)) onto a paint device, replacing what was there: a window's surface
+// presented in its paint event.
+bool Present(QPaintDevice& target, const Image& image, const QRegion& area);
 
 }  // namespace fernwick::draw

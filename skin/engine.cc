@@ -1,5 +1,12 @@
 #include "skin/engine.h"
 
+#include <malloc.h>
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
@@ -10,19 +17,83 @@
 #include "skin/application.h"
 #include "skin/controls/picture_button.h"
 #include "skin/controls/report_list.h"
+#include "skin/painting.h"
 
 namespace fernwick::skin {
+
+namespace {
+
+constexpr char kWindowIndex[] = "Hw_lbID";
+constexpr char kOwnerIndex[] = "Hw_FuID";
+
+// The caption buttons a window gets, in their order.
+struct ButtonKindInfo {
+  CaptionButtonKind kind;
+  int width;
+  const char* tooltip;
+};
+constexpr ButtonKindInfo kHelp{CaptionButtonKind::Help, metrics::kCaptionButtonWidth, "帮助"};
+constexpr ButtonKindInfo kMainMenu{CaptionButtonKind::MainMenu, metrics::kCaptionButtonWidth,
+                                   "主菜单"};
+constexpr ButtonKindInfo kMinimise{CaptionButtonKind::Minimise, metrics::kCaptionButtonWidth,
+                                   "最小化"};
+constexpr ButtonKindInfo kMaximise{CaptionButtonKind::MaximiseRestore, metrics::kCaptionButtonWidth,
+                                   "最大化"};
+constexpr ButtonKindInfo kClose{CaptionButtonKind::Close, metrics::kCloseButtonWidth, "关闭"};
+
+CaptionButton MakeButton(const ButtonKindInfo& info, const draw::Image& image,
+                         const draw::Image* second = nullptr) {
+  CaptionButton button;
+  button.kind = info.kind;
+  button.width = info.width;
+  button.height = metrics::kCaptionButtonHeight;
+  button.image = &image;
+  button.secondImage = second;
+  button.tooltip = Gbk(info.tooltip);
+  return button;
+}
+
+void ApplyPicture(std::string_view bytes, skin_api::PictureMode mode, ColorRef colour,
+                  Bytes& stored, draw::Bitmap& decoded) {
+  const bool faded =
+      mode == skin_api::PictureMode::FadedTopLeft || mode == skin_api::PictureMode::FadedTopRight;
+  stored = faded ? FadedPicture(bytes, colour, mode) : Bytes(bytes);
+  decoded = draw::Bitmap();
+  if (!stored.empty()) decoded.LoadFromBytes(stored);
+}
+
+}  // namespace
 
 Engine::Engine(runtime::QtRuntime& runtime) : m_runtime(runtime) {}
 
 Engine::~Engine() {
-  // The runtime may outlive the engine: it must not call into it any more.
+  // The runtime and its windows may outlive the engine: nothing may call
+  // into it any more.
   if (m_started) m_runtime.SetBeforeShowHook(nullptr);
+  for (const auto& record : m_windows) delete record->procedure.data();
+  m_windows.clear();
+  if (m_state.drawingToken != 0) draw::EndDrawing(m_state.drawingToken);
 }
 
 void Engine::StartSkinEngine() {
-  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+  if (m_started) return;
+  m_state.drawingToken = draw::StartDrawing();
+  m_state.images = CaptionImages::Draw();
+  m_state.firstSizePending = true;
+  m_state.controlsOn = 1;
+  m_state.overlayAlpha = 160;
+  m_state.themeColour = colours::kDefaultTheme;
+  m_state.fourthSwitch = 1;
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     SetUpApplication(*application);
+    // Leaving the program hands its unused memory back to the system.
+    QObject::connect(application, &QGuiApplication::applicationStateChanged, &m_context,
+                     [this](Qt::ApplicationState state) {
+                       if (state == Qt::ApplicationActive) return;
+                       for (const auto& record : m_windows) record->active = false;
+                       malloc_trim(0);
+                     });
+  }
   m_runtime.SetBeforeShowHook([this](QWidget* window) { BeforeShow(*window); });
   m_started = true;
 }
@@ -34,14 +105,33 @@ void Engine::BeforeShow(QWidget& window) {
       new controls::PictureButtonSkin(*button);  // owned by the button
 }
 
-void Engine::SetSkinTheme(const Text& /*skinFile*/, std::string_view picture,
+void Engine::SetSkinTheme(const Text& skinFile, std::string_view picture,
                           std::optional<skin_api::ColorRef> pictureColour,
                           std::optional<skin_api::ColorRef> themeColour,
                           std::optional<skin_api::PictureMode> pictureMode) {
-  m_state.picture.assign(picture);
-  m_state.pictureColour = pictureColour;
-  if (themeColour) m_state.themeColour = *themeColour;
-  if (pictureMode) m_state.pictureMode = *pictureMode;
+  // A theme colour of -1 (all bits) follows the picture.
+  constexpr skin_api::ColorRef kFollowPicture = 0xFFFFFFFF;
+  const bool followPicture = themeColour && *themeColour == kFollowPicture;
+  if (!followPicture) m_state.themeColour = themeColour.value_or(colours::kDefaultTheme);
+  Bytes fromFile;
+  if (!skinFile.empty()) {
+    draw::Bitmap file;
+    if (file.LoadFromFile(skinFile)) fromFile = file.SaveToBytes(draw::kFormatPng);
+  }
+  const std::string_view source = skinFile.empty() ? picture : std::string_view(fromFile);
+  if (skinFile.empty() && picture.empty() && !pictureColour) return;
+  if (!skinFile.empty() || !picture.empty()) {
+    m_state.pictureColour = pictureColour ? (*pictureColour | 0xFF000000) : PictureColour(source);
+    if (followPicture) m_state.themeColour = m_state.pictureColour & 0xFFFFFF;
+    m_state.pictureMode = pictureMode.value_or(skin_api::PictureMode::TiledAcross);
+    ApplyPicture(source, m_state.pictureMode, m_state.pictureColour, m_state.picture,
+                 m_state.decoded);
+    return;
+  }
+  m_state.picture.clear();
+  m_state.decoded = draw::Bitmap();
+  m_state.pictureColour = *pictureColour | 0xFF000000;
+  if (followPicture) m_state.themeColour = m_state.pictureColour & 0xFFFFFF;
 }
 
 void Engine::SetControlSkinOptions(int controlsOn, std::optional<int> overlayAlpha,
@@ -52,30 +142,111 @@ void Engine::SetControlSkinOptions(int controlsOn, std::optional<int> overlayAlp
   m_state.fourthSwitch = fourthSwitch.value_or(1);
 }
 
-void Engine::SkinWindow(runtime::WindowId window, const skin_api::SkinWindowOptions& options) {
-  if (FindSkinnedWindow(window) != 0) return;
-  QWidget* widget = m_runtime.WindowWidget(window);
+void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions& options) {
+  if (FindSkinnedWindow(id) != 0) return;
+  QWidget* widget = m_runtime.WindowWidget(id);
   if (widget == nullptr) return;
-  m_windows.push_back({window, options, skin_api::ClosingEffect::None});
-  QObject::connect(widget, &QObject::destroyed, &m_context, [this, window] { Forget(window); });
+  m_state.borderWidth = metrics::kBorderWidth;
+
+  auto record = std::make_unique<skin::SkinnedWindow>();
+  SkinnedWindow& window = *record;
+  window.id = id;
+  window.window = widget;
+  window.captionHeight = std::max(options.captionHeight.value_or(0), metrics::kMinCaptionHeight);
+  window.helpButton = options.helpButton.value_or(0) != 0;
+  window.mainMenuButton = options.mainMenuButton.value_or(0) != 0;
+  const Qt::WindowFlags flags = widget->windowFlags();
+  window.minimiseButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
+  window.maximiseButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
+  window.systemBox = options.systemBox.value_or(1) != 0;
+  window.closeButton = options.noCloseButton.value_or(0) != 0 ? false : window.systemBox;
+  window.sizable = options.sizable.value_or(1) != 0;
+  window.showTitle = options.showTitle.value_or(1) != 0;
+  window.captionBand = options.captionBand.value_or(0) != 0;
+  window.ownPictureMode = options.ownPictureMode.value_or(m_state.pictureMode);
+  window.tintColour = options.tintColour ? static_cast<int>(*options.tintColour) : -1;
+  window.tintAlpha = options.tintAlpha.value_or(255);
+  if (const QScreen* screen = widget->screen()) window.maximumTrack = screen->size();
+  if (!options.ownPicture.empty()) {
+    window.ownPictureColour = PictureColour(options.ownPicture);
+    Bytes stored;
+    ApplyPicture(options.ownPicture, window.ownPictureMode, window.ownPictureColour, stored,
+                 window.ownPicture);
+  }
+  window.titleFace = Gbk(metrics::kTitleFace);
+
+  const CaptionImages& images = m_state.images;
+  if (window.helpButton) window.buttons.push_back(MakeButton(kHelp, images.help));
+  if (window.mainMenuButton) window.buttons.push_back(MakeButton(kMainMenu, images.mainMenu));
+  if (window.minimiseButton) window.buttons.push_back(MakeButton(kMinimise, images.minimise));
+  if (window.maximiseButton)
+    window.buttons.push_back(MakeButton(kMaximise, images.maximise, &images.restore));
+  if (window.closeButton) window.buttons.push_back(MakeButton(kClose, images.close));
+  window.tooltips = options.systemBox.has_value() && *options.systemBox != 0;
+
+  // The frame is the skin's to draw.
+  const bool shown = widget->isVisible();
+  // Qt keeps a system frame while any caption-button hint is set: the record
+  // holds the buttons now, the window keeps only its type.
+  widget->setWindowFlags((flags & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+  widget->setAttribute(Qt::WA_OpaquePaintEvent);
+  if (window.sizable) {
+    widget->setMinimumSize(window.minimumTrack);
+    if (window.maximumTrack.isValid()) widget->setMaximumSize(window.maximumTrack);
+  }
+  if (const QImage* icon = images.icon.Pixels(); icon && !icon->isNull())
+    widget->setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
+
+  m_windows.push_back(std::move(record));
+  const int index = static_cast<int>(m_windows.size());
+  window.rendered = widget->size();
+  LayOutCaptionButtons(window, widget->width());
+  window.skinned = true;
+  window.dirty = true;
+  widget->setProperty(kWindowIndex, index);
+  window.procedure = new FrameProcedure(*widget, m_windows, m_state);
+  QObject::connect(widget, &QObject::destroyed, &m_context, [this, id] { Unskin(id); });
+  if (shown) widget->show();  // a changed frame hides the window
 }
 
 int Engine::SetClosingEffect(runtime::WindowId window, skin_api::ClosingEffect effect) {
-  const int index = FindSkinnedWindow(window);
-  if (index == 0) return 0;
-  m_windows[static_cast<std::size_t>(index - 1)].closingEffect = effect;
+  QWidget* widget = m_runtime.WindowWidget(window);
+  if (widget == nullptr) return 0;
+  const int index = widget->property(kWindowIndex).toInt();
+  SkinnedWindow* record = Record(index);
+  if (record == nullptr) return 0;
+  record->closingEffect = effect;
   return 1;
 }
 
 int Engine::FindSkinnedWindow(runtime::WindowId window) {
   for (std::size_t i = 0; i < m_windows.size(); ++i)
-    if (m_windows[i].window == window) return static_cast<int>(i) + 1;
+    if (m_windows[i]->id == window) return static_cast<int>(i) + 1;
   return 0;
 }
 
-void Engine::Forget(runtime::WindowId window) {
-  std::erase_if(m_windows,
-                [window](const SkinnedWindow& record) { return record.window == window; });
+SkinnedWindow* Engine::Record(int index) const {
+  if (index < 1 || index > static_cast<int>(m_windows.size())) return nullptr;
+  return m_windows[static_cast<std::size_t>(index - 1)].get();
+}
+
+FrameProcedure* Engine::Procedure(int index) const {
+  const SkinnedWindow* record = Record(index);
+  return record ? dynamic_cast<FrameProcedure*>(record->procedure.data()) : nullptr;
+}
+
+void Engine::Unskin(runtime::WindowId window) {
+  const int index = FindSkinnedWindow(window);
+  if (index == 0) return;
+  m_windows.erase(m_windows.begin() + (index - 1));
+  for (std::size_t i = static_cast<std::size_t>(index - 1); i < m_windows.size(); ++i) {
+    QWidget* moved = m_windows[i]->window;
+    if (moved == nullptr) continue;
+    const int newIndex = static_cast<int>(i) + 1;
+    moved->setProperty(kWindowIndex, newIndex);
+    for (QObject* control : moved->findChildren<QObject*>())
+      if (control->property(kOwnerIndex).isValid()) control->setProperty(kOwnerIndex, newIndex);
+  }
 }
 
 }  // namespace fernwick::skin

@@ -1,0 +1,137 @@
+#include "skin/caption_images.h"
+
+#include <functional>
+#include <vector>
+
+#include "skin/metrics.h"
+#include "skin/painting.h"
+
+namespace fernwick::skin {
+namespace {
+
+// A glyph's strokes, each its own figure: a line closed on itself would
+// grow a mitred spike.
+struct Strokes {
+  std::vector<draw::GraphicsPath> paths;
+  draw::GraphicsPath& New() {
+    paths.emplace_back().Create();
+    return paths.back();
+  }
+};
+using Shape = std::function<void(Strokes&)>;
+
+// The glyph's strokes in white over two wider, faint dark strokes (the
+// soft edge), then the sheen from `sheenTop` alpha at the top row to 1 at
+// the bottom one (0: none).
+draw::Bitmap Glyph(int width, int height, float stroke, const Shape& shape, int sheenTop) {
+  draw::Bitmap image;
+  image.CreateFromSize(width, height);
+  draw::Graphics graphics;
+  graphics.CreateOnImage(image);
+  graphics.Clear(0);
+  graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  Strokes strokes;
+  shape(strokes);
+  for (const auto& [extra, argb] :
+       {std::pair{2.0F, ToArgb(colours::kBlack, 40)}, std::pair{1.0F, ToArgb(colours::kBlack, 90)},
+        std::pair{0.0F, ToArgb(colours::kWhite)}}) {
+    draw::Pen pen;
+    pen.Create(argb, stroke + extra);
+    for (const draw::GraphicsPath& path : strokes.paths) graphics.DrawPath(pen, path);
+  }
+  if (sheenTop > 0) {
+    graphics.SetSmoothingMode(draw::kSmoothingNone);
+    graphics.FillRectangle(
+        VerticalGradient(0, 0, static_cast<float>(height - 1), ToArgb(colours::kWhite, sheenTop),
+                         ToArgb(colours::kWhite, 1)),
+        0, 0, static_cast<float>(width), static_cast<float>(height));
+  }
+  return image;
+}
+
+void Cross(Strokes& strokes, float left, float top, float size) {
+  strokes.New().AddLine(left, top, left + size, top + size);
+  strokes.New().AddLine(left + size, top, left, top + size);
+}
+
+void Outline(Strokes& strokes, float left, float top, float width, float height) {
+  strokes.New().AddRectangle(left, top, width, height);
+  // A thicker top edge, as a window's caption.
+  strokes.New().AddLine(left, top + 1, left + width, top + 1);
+}
+
+draw::Bitmap Icon() {
+  constexpr int kSize = 32;
+  draw::Bitmap icon;
+  icon.CreateFromSize(kSize, kSize);
+  draw::Graphics graphics;
+  graphics.CreateOnImage(icon);
+  graphics.Clear(0);
+  graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  draw::GraphicsPath face;
+  face.Create();
+  AddRoundedRectangle(face, 1, 1, kSize - 3, kSize - 3, 10);
+  graphics.FillPath(VerticalGradient(0, 0, kSize, ToArgb(0xFFB040), ToArgb(0xC05000)), face);
+  // A magnifier: a ring and its handle.
+  draw::GraphicsPath lens;
+  lens.Create();
+  lens.AddEllipse(7, 6, 13, 13);
+  draw::Pen ring;
+  ring.Create(ToArgb(colours::kWhite), 3.5F);
+  graphics.DrawPath(ring, lens);
+  draw::Pen handle;
+  handle.Create(ToArgb(colours::kWhite), 4.5F);
+  graphics.DrawLine(handle, 18, 18, 25, 25);
+  return icon;
+}
+
+}  // namespace
+
+CaptionImages CaptionImages::Draw() {
+  using metrics::kCaptionButtonHeight, metrics::kCaptionButtonWidth, metrics::kCloseButtonWidth;
+  constexpr int kLitSheen = 80;
+  CaptionImages images;
+  images.help = Glyph(
+      kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
+      [](Strokes& strokes) {
+        AddRoundedRectangle(strokes.New(), 7.5F, 3.5F, 11, 8, 5);
+        draw::GraphicsPath& tail = strokes.New();
+        tail.AddLine(10.5F, 11.5F, 9.5F, 14.5F);
+        tail.AddLine(9.5F, 14.5F, 13.5F, 11.5F);
+      },
+      57);
+  images.mainMenu = Glyph(
+      kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
+      [](Strokes& strokes) {
+        strokes.New().AddRectangle(7.5F, 3.5F, 9, 11);
+        for (const float y : {6.5F, 9.0F, 11.5F}) strokes.New().AddLine(9.5F, y, 14.5F, y);
+        // The small arrow beside the sheet.
+        draw::GraphicsPath& arrow = strokes.New();
+        arrow.AddLine(18.5F, 10.5F, 20.5F, 12.5F);
+        arrow.AddLine(20.5F, 12.5F, 22.5F, 10.5F);
+      },
+      44);
+  images.minimise = Glyph(
+      kCaptionButtonWidth, kCaptionButtonHeight, 2.0F,
+      [](Strokes& strokes) { strokes.New().AddLine(9, 12, 17, 12); }, kLitSheen);
+  images.maximise = Glyph(
+      kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
+      [](Strokes& strokes) { Outline(strokes, 8.5F, 4.5F, 9, 8); }, kLitSheen);
+  images.restore = Glyph(
+      kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
+      [](Strokes& strokes) {
+        Outline(strokes, 10.5F, 3.5F, 7, 6);
+        Outline(strokes, 7.5F, 6.5F, 7, 6);
+      },
+      kLitSheen);
+  images.close = Glyph(
+      kCloseButtonWidth, kCaptionButtonHeight, 2.0F,
+      [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, kLitSheen);
+  images.messageBoxClose = Glyph(
+      kCloseButtonWidth, kCaptionButtonHeight, 2.0F,
+      [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, 0);
+  images.icon = Icon();
+  return images;
+}
+
+}  // namespace fernwick::skin

@@ -1,0 +1,31 @@
+// The state the whole engine shares: the theme that windows skinned
+// afterwards take, the control switches, the images, and the caption button
+// under the mouse (one for all windows).
+#pragma once
+
+#include <optional>
+
+#include "draw/draw.h"
+#include "skin/caption_images.h"
+#include "skin/metrics.h"
+
+namespace fernwick::skin {
+
+struct EngineState {
+  ColorRef themeColour = colours::kDefaultTheme;
+  ColorRef pictureColour = 0xFF000000;
+  skin_api::PictureMode pictureMode = skin_api::PictureMode::TiledAcross;
+  Bytes picture;         // as set: encoded JPEG or PNG
+  draw::Bitmap decoded;  // the same, decoded once for every render
+  int controlsOn = 1;
+  int overlayAlpha = 160;
+  bool translucentControls = false;
+  int fourthSwitch = 1;
+  int borderWidth = metrics::kBorderWidth;
+  bool firstSizePending = true;
+  unsigned drawingToken = 0;
+  CaptionImages images;
+  int hoveredCaptionButton = 0;  // 1-based, 0 for none
+};
+
+}  // namespace fernwick::skin

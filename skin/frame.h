@@ -1,0 +1,74 @@
+// The frame of a skinned window: the caption (icon, title and the caption
+// buttons with their looks), the hover fade, and the mouse handling that
+// drags, resizes, minimises, maximises and closes the window. The frame
+// procedure is the engine's event filter on the window: what it handles it
+// consumes only where the window's own handling must not run (painting);
+// everything else goes on to the window.
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "skin/engine_state.h"
+#include "skin/window_record.h"
+
+namespace fernwick::skin {
+
+using WindowTable = std::vector<std::unique_ptr<SkinnedWindow>>;
+
+// The strip and the rectangles of the caption buttons at the window's width.
+void LayOutCaptionButtons(SkinnedWindow& window, int clientWidth);
+
+// The 1-based caption button under a client point, 0 for none.
+int HitTestCaption(const SkinnedWindow& window, QPointF point);
+
+// The icon and the title text (the window's title unless `text` is given).
+void DrawTitle(SkinnedWindow& window, const EngineState& engine, draw::Graphics& graphics,
+               const QString* text = nullptr);
+
+// Button `button` (1-based) at a hover alpha on the composition surface.
+void DrawButton(SkinnedWindow& window, const EngineState& engine, draw::Graphics& graphics,
+                int button, int alpha);
+
+// Where a press may start a resize of a sizable window; edges as Qt names
+// them, none inside.
+Qt::Edges ResizeZone(QPoint point, QSize client);
+
+// The window procedure of one skinned window: an event filter that finds its
+// record through the window's "Hw_lbID" property on every event.
+class FrameProcedure final : public QObject {
+ public:
+  FrameProcedure(QWidget& window, WindowTable& table, EngineState& engine);
+  ~FrameProcedure() override;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // One 20 ms step of the hover fade.
+  void FadeTick();
+  bool FadeTimerActive() const { return m_fadeTimer.isActive(); }
+
+ private:
+  SkinnedWindow* Record() const;
+  bool Paint(SkinnedWindow& window, const QRegion& area);
+  void MouseMove(SkinnedWindow& window, const QMouseEvent& event);
+  void MouseLeave(SkinnedWindow& window);
+  void MousePress(SkinnedWindow& window, const QMouseEvent& event);
+  void MouseRelease(SkinnedWindow& window, const QMouseEvent& event);
+  void DoubleClick(SkinnedWindow& window, const QMouseEvent& event);
+  void Click(SkinnedWindow& window, int button);
+  // Draws a button outside a full render and repaints its rectangle.
+  void ShowButton(SkinnedWindow& window, int button, int alpha);
+  void ShowPressed(SkinnedWindow& window, int button);
+  void ShowTitle(SkinnedWindow& window, const QString& text);
+
+  QPointer<QWidget> m_window;
+  WindowTable& m_table;
+  EngineState& m_engine;
+  QTimer m_fadeTimer;
+};
+
+}  // namespace fernwick::skin

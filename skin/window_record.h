@@ -1,0 +1,99 @@
+// What the engine keeps for one skinned window: its frame's switches, its
+// caption buttons, the hover fade state and the surfaces it is drawn from.
+// The painting that uses them lives in render.* and frame.*.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+#include "draw/draw.h"
+#include "runtime/runtime.h"
+#include "skin/metrics.h"
+
+namespace fernwick::skin {
+
+enum class CaptionButtonKind : int {
+  Close = 0,
+  MaximiseRestore = 1,
+  Minimise = 2,
+  MainMenu = 3,
+  Help = 4,
+  Custom = 5,
+};
+
+struct CaptionButton {
+  int width = 0;
+  int height = 0;
+  const draw::Image* image = nullptr;
+  const draw::Image* secondImage = nullptr;  // the restore image of the maximise button
+  CaptionButtonKind kind = CaptionButtonKind::Custom;
+  Text tooltip;
+  QRectF rectangle;  // client coordinates
+  // What the button shows now: a hover alpha 0..240, or kPressedLook.
+  int shownLook = 0;
+};
+inline constexpr int kPressedLook = -1;
+
+// One running hover fade: the 1-based button and how many steps it has gone.
+struct Fade {
+  int button = 0;
+  int step = 0;
+};
+
+struct SkinnedWindow {
+  runtime::WindowId id = 0;
+  // Held weakly: a window destroyed mid-fade or mid-drag is never touched.
+  QPointer<QWidget> window;
+  QPointer<QObject> procedure;  // the event filter that handles its frame
+  bool justShown = false;
+  bool laterShow = false;
+  skin_api::ClosingEffect closingEffect = skin_api::ClosingEffect::None;
+  bool restorePending = false;
+  bool active = false;
+  int captionHeight = metrics::kMinCaptionHeight;
+  bool helpButton = false, mainMenuButton = false, minimiseButton = false, maximiseButton = false,
+       closeButton = false;
+  bool showTitle = true;
+  bool captionBand = false;
+  draw::Bitmap ownPicture;  // this window's own background, decoded; usually none
+  skin_api::PictureMode ownPictureMode = skin_api::PictureMode::TiledAcross;
+  ColorRef ownPictureColour = 0xFF000000;
+  int tintColour = -1;  // ColorRef, or -1 for no veil
+  int tintAlpha = 255;
+  std::vector<CaptionButton> buttons;  // help, main menu, minimise, maximise, close
+  QRectF strip;                        // holds the caption buttons
+  bool maximised = false;
+  bool minimised = false;
+  QSize minimumTrack{metrics::kMinTrackWidth, metrics::kMinTrackHeight};
+  QSize maximumTrack;
+  bool sizable = true;
+  bool systemBox = true;
+  bool tooltips = false;  // the caption buttons' tooltips
+  ColorRef titleColour = colours::kTitleText;
+  int titleOutlineColour = static_cast<int>(colours::kTitleOutline);  // -1: plain text
+  Text titleFace;
+  int titleFontSize = metrics::kTitleFontSize;
+  bool titleBold = true;
+  bool titleGlow = false;
+  int hoveredButton = 0;
+  bool skinned = false;
+  bool mouseTracked = false;
+  Fade fadeIn, fadeOut;
+  bool fadeTimerRunning = false;
+  bool dirty = true;
+  // The window as last rendered, the caption rows of it, and the window
+  // before any control painted on it (what controls take their background from).
+  draw::Bitmap composition;
+  draw::Bitmap captionCache;
+  draw::Bitmap background;
+  QSize rendered;
+  // The press that started a move by hand, in global coordinates, and where
+  // the window stood then; empty while no such move runs.
+  std::optional<QPoint> movePress;
+  QPoint moveOrigin;
+};
+
+}  // namespace fernwick::skin
