@@ -134,6 +134,19 @@ bool Bitmap::CreateFromSize(int width, int height, int pixelFormat) {
   return Done(kOk);
 }
 
+bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height) {
+  m_image.reset();
+  if (!Started()) return false;
+  const QImage* pixels = source.Pixels();
+  const QRect area = QRect(x, y, width, height).intersected(pixels ? pixels->rect() : QRect());
+  if (area.isEmpty()) return Done(kInvalidParameter);
+  auto image = std::make_shared<QImage>(pixels->copy(area));
+  if (image->isNull()) return Done(kOutOfMemory);
+  m_image = std::move(image);
+  m_rawFormat = kFormatPng;
+  return Done(kOk);
+}
+
 Argb Bitmap::GetPixel(int x, int y) {
   if (!m_image || !m_image->valid(x, y)) return Done(kInvalidParameter), 0;
   Done(kOk);

@@ -112,6 +112,7 @@ void Engine::SetSkinTheme(const Text& skinFile, std::string_view picture,
   // A theme colour of -1 (all bits) follows the picture.
   constexpr skin_api::ColorRef kFollowPicture = 0xFFFFFFFF;
   const bool followPicture = themeColour && *themeColour == kFollowPicture;
+  ++m_state.themeSerial;
   if (!followPicture) m_state.themeColour = themeColour.value_or(colours::kDefaultTheme);
   Bytes fromFile;
   if (!skinFile.empty()) {

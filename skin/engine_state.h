@@ -17,6 +17,7 @@ struct EngineState {
   skin_api::PictureMode pictureMode = skin_api::PictureMode::TiledAcross;
   Bytes picture;         // as set: encoded JPEG or PNG
   draw::Bitmap decoded;  // the same, decoded once for every render
+  int themeSerial = 0;   // counts the theme's changes
   int controlsOn = 1;
   int overlayAlpha = 160;
   bool translucentControls = false;

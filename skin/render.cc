@@ -10,11 +10,8 @@ using skin_api::PictureMode;
 draw::Bitmap CopyOf(const draw::Image& image, int rows) {
   draw::Bitmap copy;
   const QImage* pixels = image.Pixels();
-  if (pixels == nullptr) return copy;
-  copy.CreateFromSize(pixels->width(), rows > 0 ? rows : pixels->height());
-  draw::Graphics graphics;
-  graphics.CreateOnImage(copy);
-  graphics.DrawImage(image, 0, 0);  // the surfaces are opaque: drawing is copying
+  if (pixels != nullptr)
+    copy.CloneFrom(image, 0, 0, pixels->width(), rows > 0 ? rows : pixels->height());
   return copy;
 }
 
@@ -114,16 +111,25 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
   if (client.isEmpty()) return;
   if (window.systemBox && present) widget->setMask(RoundedShape(client));
 
-  window.composition = draw::Bitmap();
-  window.composition.CreateFromSize(client.width(), client.height());
+  draw::Bitmap& layer = window.pictureLayer;
+  if (layer.IsEmpty() ||
+      QSize(static_cast<int>(layer.Width()), static_cast<int>(layer.Height())) != client ||
+      window.pictureLayerTheme != engine.themeSerial) {
+    layer = draw::Bitmap();
+    layer.CreateFromSize(client.width(), client.height());
+    draw::Graphics onLayer;
+    onLayer.CreateOnImage(layer);
+    const bool own = !window.ownPicture.IsEmpty();
+    onLayer.Clear(ToArgb(own ? window.ownPictureColour : engine.pictureColour));
+    if (own)
+      DrawPicture(onLayer, window.ownPicture, window.ownPictureMode, client);
+    else
+      DrawPicture(onLayer, engine.decoded, engine.pictureMode, client);
+    window.pictureLayerTheme = engine.themeSerial;
+  }
+  window.composition = CopyOf(layer);
   draw::Graphics graphics;
   graphics.CreateOnImage(window.composition);
-  const bool own = !window.ownPicture.IsEmpty();
-  graphics.Clear(ToArgb(own ? window.ownPictureColour : engine.pictureColour));
-  if (own)
-    DrawPicture(graphics, window.ownPicture, window.ownPictureMode, client);
-  else
-    DrawPicture(graphics, engine.decoded, engine.pictureMode, client);
   DrawVeils(graphics, window, client);
   if (window.systemBox) {
     DrawBorder(graphics, client);

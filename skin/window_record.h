@@ -89,6 +89,10 @@ struct SkinnedWindow {
   draw::Bitmap composition;
   draw::Bitmap captionCache;
   draw::Bitmap background;
+  // The picture placed on its base colour at the rendered size, kept for the
+  // next render of the same size and theme.
+  draw::Bitmap pictureLayer;
+  int pictureLayerTheme = -1;
   QSize rendered;
   // The press that started a move by hand, in global coordinates, and where
   // the window stood then; empty while no such move runs.

@@ -63,6 +63,21 @@ TEST_F(DrawTest, NothingIsMadeBeforeTheStart) {
   EXPECT_TRUE(early.CreateFromSize(2, 2));
 }
 
+// A clone is its own copy of the part of the source it covers.
+TEST_F(DrawTest, ClonesCopyTheCoveredPart) {
+  ASSERT_TRUE(bitmap.CreateFromSize(4, 3));
+  ASSERT_TRUE(bitmap.SetPixel(3, 2, 0x80FF0000));
+  Bitmap clone;
+  ASSERT_TRUE(clone.CloneFrom(bitmap, 2, 1, 10, 10));
+  EXPECT_EQ(clone.Width(), 2u);
+  EXPECT_EQ(clone.Height(), 2u);
+  EXPECT_EQ(clone.GetPixel(1, 1), 0x80FF0000u);
+  ASSERT_TRUE(bitmap.SetPixel(3, 2, 0xFF00FF00));
+  EXPECT_EQ(clone.GetPixel(1, 1), 0x80FF0000u);
+  EXPECT_FALSE(clone.CloneFrom(bitmap, 5, 5, 2, 2));
+  EXPECT_EQ(LastStatus(), kInvalidParameter);
+}
+
 // A tick drawn over transparent white must read back as transparent white:
 // the skin tints every pixel that is not white.
 TEST_F(DrawTest, TransparentPixelsKeepTheirColour) {

@@ -1,0 +1,99 @@
+// The skinned frame's costs on a 690 x 547 window like the main window: the
+// full render (photograph, border, caption, buttons and the two copies), one
+// step of the caption-button hover fade, and presenting the kept surface in a
+// paint. Goals: full render at most 3 ms, a fade step at most 0.5 ms.
+#include <benchmark/benchmark.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+
+#include <fstream>
+
+#include "skin/engine.h"
+#include "skin/painting.h"
+#include "skin/render.h"
+
+namespace {
+
+using namespace fernwick;
+
+std::string Picture() {
+  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Window {
+  Window() {
+    engine.StartSkinEngine();
+    engine.SetSkinTheme({}, Picture(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    runtime::FormDescription form;
+    form.name = "窗口";
+    form.title = skin::Gbk("网盘搜索");
+    form.clientWidth = 690;
+    form.clientHeight = 547;
+    form.minimizeButton = true;
+    id = rt.CreateForm(form, nullptr);
+    skin_api::SkinWindowOptions options;
+    options.sizable = 0;
+    engine.SkinWindow(id, options);
+    rt.ShowWindow(id);
+    QApplication::processEvents();
+  }
+  ~Window() { rt.CloseWindow(id); }
+  skin::SkinnedWindow& Record() { return *engine.Record(1); }
+
+  runtime::QtRuntime rt{"/nonexistent"};
+  skin::Engine engine{rt};
+  runtime::WindowId id = 0;
+};
+
+void BM_FullRender(benchmark::State& state) {
+  Window window;
+  for (auto _ : state) skin::RenderWindow(window.Record(), window.engine.State(), false);
+}
+BENCHMARK(BM_FullRender)->Unit(benchmark::kMillisecond);
+
+// The first render, or one after a resize: the photograph is placed again.
+void BM_FullRenderPlacingThePicture(benchmark::State& state) {
+  Window window;
+  for (auto _ : state) {
+    window.Record().pictureLayerTheme = -1;
+    skin::RenderWindow(window.Record(), window.engine.State(), false);
+  }
+}
+BENCHMARK(BM_FullRenderPlacingThePicture)->Unit(benchmark::kMillisecond);
+
+void BM_FadeStep(benchmark::State& state) {
+  Window window;
+  QWidget& widget = *window.rt.WindowWidget(window.id);
+  QMouseEvent move(QEvent::MouseMove, QPointF(670, 10), widget.mapToGlobal(QPointF(670, 10)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &move);
+  skin::FrameProcedure& procedure = *window.engine.Procedure(1);
+  skin::SkinnedWindow& record = window.Record();
+  for (auto _ : state) {
+    if (record.fadeIn.step >= 8) record.fadeIn.step = 0;  // keep it fading
+    procedure.FadeTick();
+  }
+}
+BENCHMARK(BM_FadeStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentWholeWindow(benchmark::State& state) {
+  Window window;
+  QWidget& widget = *window.rt.WindowWidget(window.id);
+  for (auto _ : state) {
+    widget.repaint();
+  }
+}
+BENCHMARK(BM_PresentWholeWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
