@@ -1,14 +1,22 @@
 // The skinned frame's costs on a 690 x 547 window like the main window: the
 // full render (photograph, border, caption, buttons and the two copies), one
 // step of the caption-button hover fade, and presenting the kept surface in a
-// paint. Goals: full render at most 3 ms, a fade step at most 0.5 ms.
+// paint; on the program's main window, painting one check box through its
+// canvas and the full render followed by every site check box. Goals: full
+// render at most 3 ms, a fade step at most 0.5 ms, one check box at most
+// 0.2 ms, the render and the check boxes at most 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
+#include <QtWidgets/QCheckBox>
+
 #include <fstream>
 
+#include "app/main_window.h"
+#include "app/program.h"
+#include "skin/controls/button.h"
 #include "skin/engine.h"
 #include "skin/painting.h"
 #include "skin/render.h"
@@ -86,6 +94,50 @@ void BM_PresentWholeWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PresentWholeWindow)->Unit(benchmark::kMillisecond);
+
+// The program's main window as the desktop program opens it.
+struct MainWindow {
+  MainWindow() {
+    engine.StartSkinEngine();
+    id = window.Open();
+    QApplication::processEvents();
+    boxes = rt.WindowWidget(id)->findChildren<QCheckBox*>();
+  }
+  ~MainWindow() {
+    rt.CloseWindow(id);
+    app::EndSearches(rt, program);
+  }
+
+  runtime::QtRuntime rt{"/nonexistent"};
+  skin::Engine engine{rt};
+  app::Program program;
+  app::MainWindow window{rt, program, engine};
+  runtime::WindowId id = 0;
+  QList<QCheckBox*> boxes;
+};
+
+void BM_OneCheckBox(benchmark::State& state) {
+  MainWindow main;
+  QCheckBox& box = *main.boxes.front();
+  auto* procedure = box.findChild<skin::controls::ButtonProcedure*>();
+  const int before = procedure->Paints();
+  // A grab paints the box through its paint event, as the screen would.
+  for (auto _ : state) benchmark::DoNotOptimize(box.grab());
+  state.counters["paints"] =
+      benchmark::Counter(procedure->Paints() - before, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OneCheckBox)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRenderAndSiteBoxes(benchmark::State& state) {
+  MainWindow main;
+  skin::SkinnedWindow& record = *main.engine.Record(1);
+  state.counters["boxes"] = static_cast<double>(main.boxes.size());
+  for (auto _ : state) {
+    skin::RenderWindow(record, main.engine.State(), false);
+    for (QCheckBox* box : main.boxes) benchmark::DoNotOptimize(box->grab());
+  }
+}
+BENCHMARK(BM_FullRenderAndSiteBoxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -193,6 +193,7 @@ bool Graphics::Paint(Layer layer, Draw&& draw) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform,
                         m_state.interpolation != kInterpolationNearestNeighbor);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  if (m_state.sourceCopy) painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (m_state.clip) painter.setClipPath(*m_state.clip);
   painter.setWorldTransform(m_state.world);
   if (layer == Layer::kShapes && ShiftsShapes()) {
@@ -215,6 +216,14 @@ bool Graphics::SetInterpolationMode(int mode) {
   if (mode < kInterpolationDefault || mode > kInterpolationHighQualityBicubic)
     return Done(kInvalidParameter);
   m_state.interpolation = mode;
+  return Done(kOk);
+}
+
+bool Graphics::SetCompositingMode(int mode) {
+  if (!Ready()) return false;
+  if (mode != kCompositingSourceOver && mode != kCompositingSourceCopy)
+    return Done(kInvalidParameter);
+  m_state.sourceCopy = mode == kCompositingSourceCopy;
   return Done(kOk);
 }
 

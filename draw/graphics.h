@@ -34,6 +34,10 @@ enum InterpolationMode : int {
   kInterpolationHighQualityBilinear = 6,
   kInterpolationHighQualityBicubic = 7,
 };
+enum CompositingMode : int {
+  kCompositingSourceOver = 0,
+  kCompositingSourceCopy = 1,
+};
 enum PixelOffsetMode : int {
   kPixelOffsetDefault = 0,
   kPixelOffsetHighSpeed = 1,
@@ -61,6 +65,9 @@ class Graphics {
   // whole source when an image shrinks.
   bool SetInterpolationMode(int mode);
   bool SetCompositingQuality(int mode);
+  // Source-over blends what is drawn with what is there; source-copy
+  // replaces it, alpha and all.
+  bool SetCompositingMode(int mode);
   // With the default modes pixel centres lie on whole coordinates, so that
   // an anti-aliased line of width 1 at y = 5 fills row 5; with the half and
   // high-quality modes they lie half a pixel further on.
@@ -106,6 +113,7 @@ class Graphics {
     QTransform world;
     std::optional<QPainterPath> clip;  // in device coordinates; none: no clip
     bool antialias = false;
+    bool sourceCopy = false;
     int interpolation = kInterpolationDefault;
     bool halfPixelOffset = false;
   };

@@ -15,6 +15,7 @@
 
 #include "runtime/qt/picture_button.h"
 #include "skin/application.h"
+#include "skin/controls/button.h"
 #include "skin/controls/picture_button.h"
 #include "skin/controls/report_list.h"
 #include "skin/painting.h"
@@ -70,7 +71,10 @@ Engine::~Engine() {
   // The runtime and its windows may outlive the engine: nothing may call
   // into it any more.
   if (m_started) m_runtime.SetBeforeShowHook(nullptr);
-  for (const auto& record : m_windows) delete record->procedure.data();
+  for (const auto& record : m_windows) {
+    delete record->procedure.data();
+    for (const ButtonSkin& button : record->buttons) delete button.procedure.data();
+  }
   m_windows.clear();
   if (m_state.drawingToken != 0) draw::EndDrawing(m_state.drawingToken);
 }
@@ -78,7 +82,7 @@ Engine::~Engine() {
 void Engine::StartSkinEngine() {
   if (m_started) return;
   m_state.drawingToken = draw::StartDrawing();
-  m_state.images = CaptionImages::Draw();
+  m_state.images = SkinImages::Draw();
   m_state.firstSizePending = true;
   m_state.controlsOn = 1;
   m_state.overlayAlpha = 160;
@@ -176,13 +180,15 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   }
   window.titleFace = Gbk(metrics::kTitleFace);
 
-  const CaptionImages& images = m_state.images;
-  if (window.helpButton) window.buttons.push_back(MakeButton(kHelp, images.help));
-  if (window.mainMenuButton) window.buttons.push_back(MakeButton(kMainMenu, images.mainMenu));
-  if (window.minimiseButton) window.buttons.push_back(MakeButton(kMinimise, images.minimise));
+  const SkinImages& images = m_state.images;
+  if (window.helpButton) window.captionButtons.push_back(MakeButton(kHelp, images.help));
+  if (window.mainMenuButton)
+    window.captionButtons.push_back(MakeButton(kMainMenu, images.mainMenu));
+  if (window.minimiseButton)
+    window.captionButtons.push_back(MakeButton(kMinimise, images.minimise));
   if (window.maximiseButton)
-    window.buttons.push_back(MakeButton(kMaximise, images.maximise, &images.restore));
-  if (window.closeButton) window.buttons.push_back(MakeButton(kClose, images.close));
+    window.captionButtons.push_back(MakeButton(kMaximise, images.maximise, &images.restore));
+  if (window.closeButton) window.captionButtons.push_back(MakeButton(kClose, images.close));
   window.tooltips = options.systemBox.has_value() && *options.systemBox != 0;
 
   // The frame is the skin's to draw.
@@ -202,6 +208,7 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   const int index = static_cast<int>(m_windows.size());
   window.rendered = widget->size();
   LayOutCaptionButtons(window, widget->width());
+  if (m_state.controlsOn != 0) controls::AttachButtons(m_windows, index, m_state);
   window.skinned = true;
   window.dirty = true;
   widget->setProperty(kWindowIndex, index);

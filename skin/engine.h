@@ -39,6 +39,7 @@ class Engine final : public skin_api::SkinEngine {
   // Record k (1-based) of the table; nullptr outside it.
   SkinnedWindow* Record(int index) const;
   FrameProcedure* Procedure(int index) const;
+  const WindowTable& Table() const { return m_windows; }
 
  private:
   // Gives a window or message box that is about to be shown its controls' look.

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "draw/draw.h"
-#include "skin/caption_images.h"
+#include "skin/images.h"
 #include "skin/metrics.h"
 
 namespace fernwick::skin {
@@ -25,7 +25,7 @@ struct EngineState {
   int borderWidth = metrics::kBorderWidth;
   bool firstSizePending = true;
   unsigned drawingToken = 0;
-  CaptionImages images;
+  SkinImages images;
   int hoveredCaptionButton = 0;  // 1-based, 0 for none
 };
 

@@ -27,12 +27,12 @@ QRectF ButtonArea(const CaptionButton& button) {
 
 void LayOutCaptionButtons(SkinnedWindow& window, int clientWidth) {
   int width = 0;
-  for (const CaptionButton& button : window.buttons) width += button.width;
-  const int count = static_cast<int>(window.buttons.size());
+  for (const CaptionButton& button : window.captionButtons) width += button.width;
+  const int count = static_cast<int>(window.captionButtons.size());
   width += (count > 0 ? count - 1 : 0) + metrics::kStripMargin;
   window.strip = QRectF(clientWidth - width + 1, 0, width, metrics::kStripHeight);
   for (int i = 0; i < count; ++i) {
-    CaptionButton& button = window.buttons[static_cast<std::size_t>(i)];
+    CaptionButton& button = window.captionButtons[static_cast<std::size_t>(i)];
     const int hitWidth = button.kind == CaptionButtonKind::Close ? metrics::kCloseHitWidth
                                                                  : metrics::kCaptionButtonWidth;
     button.rectangle = QRectF(window.strip.left() + 2 + metrics::kCaptionButtonPitch * i,
@@ -45,8 +45,8 @@ int HitTestCaption(const SkinnedWindow& window, QPointF point) {
   if (point.x() < strip.left() || point.y() < strip.top() ||
       point.y() > strip.top() + metrics::kStripHeight)
     return 0;
-  for (std::size_t i = 0; i < window.buttons.size(); ++i) {
-    const QRectF& r = window.buttons[i].rectangle;
+  for (std::size_t i = 0; i < window.captionButtons.size(); ++i) {
+    const QRectF& r = window.captionButtons[i].rectangle;
     if (r.left() < point.x() && point.x() < r.right() && r.top() < point.y() &&
         point.y() < r.bottom())
       return static_cast<int>(i) + 1;
@@ -91,9 +91,9 @@ void DrawTitle(SkinnedWindow& window, const EngineState& engine, draw::Graphics&
 
 void DrawButton(SkinnedWindow& window, const EngineState& engine, draw::Graphics& graphics,
                 int button, int alpha) {
-  const int count = static_cast<int>(window.buttons.size());
+  const int count = static_cast<int>(window.captionButtons.size());
   if (button < 1 || button > count || window.captionCache.IsEmpty()) return;
-  CaptionButton& record = window.buttons[static_cast<std::size_t>(button - 1)];
+  CaptionButton& record = window.captionButtons[static_cast<std::size_t>(button - 1)];
   ButtonPlace place{button == 1, button == count, static_cast<float>(window.strip.top()),
                     window.maximised};
   DrawCaptionButton(graphics, window.captionCache, record, alpha, engine.themeColour, place);
@@ -209,9 +209,9 @@ bool FrameProcedure::eventFilter(QObject* watched, QEvent* event) {
         QToolTip::hideText();
         break;
       }
-      QToolTip::showText(help->globalPos(),
-                         QString::fromStdString(GbkToUtf8(window.buttons[button - 1].tooltip)),
-                         m_window);
+      QToolTip::showText(
+          help->globalPos(),
+          QString::fromStdString(GbkToUtf8(window.captionButtons[button - 1].tooltip)), m_window);
       return true;
     }
     default: break;
@@ -238,19 +238,19 @@ bool FrameProcedure::Paint(SkinnedWindow& window, const QRegion& area) {
 // --- Caption buttons ---------------------------------------------------------
 
 void FrameProcedure::ShowButton(SkinnedWindow& window, int button, int alpha) {
-  if (button < 1 || button > static_cast<int>(window.buttons.size())) return;
+  if (button < 1 || button > static_cast<int>(window.captionButtons.size())) return;
   if (window.composition.IsEmpty()) return;
   draw::Graphics graphics;
   graphics.CreateOnImage(window.composition);
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   DrawButton(window, m_engine, graphics, button, alpha);
-  m_window->update(ButtonArea(window.buttons[button - 1]).toAlignedRect());
+  m_window->update(ButtonArea(window.captionButtons[button - 1]).toAlignedRect());
 }
 
 void FrameProcedure::ShowPressed(SkinnedWindow& window, int button) {
-  if (button < 1 || button > static_cast<int>(window.buttons.size())) return;
+  if (button < 1 || button > static_cast<int>(window.captionButtons.size())) return;
   if (window.composition.IsEmpty() || window.captionCache.IsEmpty()) return;
-  CaptionButton& record = window.buttons[button - 1];
+  CaptionButton& record = window.captionButtons[button - 1];
   draw::Graphics graphics;
   graphics.CreateOnImage(window.composition);
   DrawPressedCaptionButton(graphics, window.captionCache, record, window.maximised);
@@ -390,14 +390,14 @@ void FrameProcedure::MouseRelease(SkinnedWindow& window, const QMouseEvent& even
     return;
   }
   const int button = m_engine.hoveredCaptionButton;
-  if (window.systemBox && button >= 1 && button <= static_cast<int>(window.buttons.size()))
+  if (window.systemBox && button >= 1 && button <= static_cast<int>(window.captionButtons.size()))
     Click(window, button);
 }
 
 void FrameProcedure::DoubleClick(SkinnedWindow& window, const QMouseEvent& event) {
   if (event.position().y() > window.captionHeight || !window.sizable) return;
-  for (std::size_t i = 0; i < window.buttons.size(); ++i) {
-    if (window.buttons[i].kind == CaptionButtonKind::MaximiseRestore) {
+  for (std::size_t i = 0; i < window.captionButtons.size(); ++i) {
+    if (window.captionButtons[i].kind == CaptionButtonKind::MaximiseRestore) {
       Click(window, static_cast<int>(i) + 1);
       return;
     }
@@ -405,7 +405,7 @@ void FrameProcedure::DoubleClick(SkinnedWindow& window, const QMouseEvent& event
 }
 
 void FrameProcedure::Click(SkinnedWindow& window, int button) {
-  CaptionButton& record = window.buttons[static_cast<std::size_t>(button - 1)];
+  CaptionButton& record = window.captionButtons[static_cast<std::size_t>(button - 1)];
   switch (record.kind) {
     case CaptionButtonKind::Close: m_window->close(); break;
     case CaptionButtonKind::MaximiseRestore:

@@ -21,12 +21,13 @@ void AddRoundedRectangle(draw::GraphicsPath& path, float x, float y, float w, fl
   path.CloseFigure();
 }
 
-void AddTopGloss(draw::GraphicsPath& path, float x, float y, float w, float h) {
-  path.AddLine(x, y + h, x, y + 1);
-  path.AddArc(x, y, 1, 1, 180, 90);
-  path.AddLine(x + 1, y, x + w - 1, y);
-  path.AddArc(x + w - 1, y, 1, 1, 270, 90);
-  path.AddLine(x + w, y + 1, x + w, y + h);
+void AddTopGloss(draw::GraphicsPath& path, float x, float y, float w, float h, int corner) {
+  const auto c = static_cast<float>(corner);
+  path.AddLine(x, y + h, x, y + c);
+  path.AddArc(x, y, c, c, 180, 90);
+  path.AddLine(x + c, y, x + w - c, y);
+  path.AddArc(x + w - c, y, c, c, 270, 90);
+  path.AddLine(x + w, y + c, x + w, y + h);
 }
 
 void AddCloseCorner(draw::GraphicsPath& path, float x, float y, float w, float h, int corner) {

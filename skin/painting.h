@@ -24,7 +24,7 @@ void AddRoundedRectangle(draw::GraphicsPath& path, float x, float y, float w, fl
 // An open outline of a button's top: the left edge up, the top edge across
 // with corner arcs of diameter `corner`, the right edge down. The close
 // button rounds only its top right corner.
-void AddTopGloss(draw::GraphicsPath& path, float x, float y, float w, float h);
+void AddTopGloss(draw::GraphicsPath& path, float x, float y, float w, float h, int corner = 1);
 void AddCloseCorner(draw::GraphicsPath& path, float x, float y, float w, float h, int corner);
 
 // A vertical linear gradient from `top` at y0 to `bottom` at y1.

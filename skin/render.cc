@@ -135,7 +135,7 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
     DrawBorder(graphics, client);
     window.captionCache = CopyOf(window.composition, window.captionHeight);
     if (window.showTitle) DrawTitle(window, engine, graphics);
-    for (std::size_t i = 0; i < window.buttons.size(); ++i)
+    for (std::size_t i = 0; i < window.captionButtons.size(); ++i)
       DrawButton(window, engine, graphics, static_cast<int>(i) + 1, 0);
   }
   window.background = CopyOf(window.composition);

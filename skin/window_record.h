@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -37,6 +38,30 @@ struct CaptionButton {
 };
 inline constexpr int kPressedLook = -1;
 
+// The kinds of control that share a window's hover bookkeeping.
+enum class HotKind : int {
+  Button = 0,
+  Edit = 1,
+  Trackbar = 2,
+  ComboBox = 3,
+  List = 4,
+  UpDown = 8,
+  Header = 9,
+};
+
+enum class ButtonKind : int { Push = 0, Radio = 4, CheckBox = 5 };
+
+// One attached push button, check box or radio button.
+struct ButtonSkin {
+  QPointer<QAbstractButton> button;
+  QPointer<QObject> procedure;
+  ButtonKind kind = ButtonKind::Push;
+  bool hasFocus = false;
+  bool initiallyChecked = false;
+  bool pressed = false;  // from the press to the release
+  int textEffect = -1;   // plain text
+};
+
 // One running hover fade: the 1-based button and how many steps it has gone.
 struct Fade {
   int button = 0;
@@ -63,8 +88,8 @@ struct SkinnedWindow {
   ColorRef ownPictureColour = 0xFF000000;
   int tintColour = -1;  // ColorRef, or -1 for no veil
   int tintAlpha = 255;
-  std::vector<CaptionButton> buttons;  // help, main menu, minimise, maximise, close
-  QRectF strip;                        // holds the caption buttons
+  std::vector<CaptionButton> captionButtons;  // help, main menu, minimise, maximise, close
+  QRectF strip;                               // holds the caption buttons
   bool maximised = false;
   bool minimised = false;
   QSize minimumTrack{metrics::kMinTrackWidth, metrics::kMinTrackHeight};
@@ -79,6 +104,12 @@ struct SkinnedWindow {
   bool titleBold = true;
   bool titleGlow = false;
   int hoveredButton = 0;
+  // The control lists, one per kind, numbered from 1 within each.
+  std::vector<ButtonSkin> buttons;
+  // The control under the mouse, the one last drawn hot and its kind.
+  int hotControl = 0;
+  int drawnHotControl = 0;
+  HotKind hotKind = HotKind::Button;
   bool skinned = false;
   bool mouseTracked = false;
   Fade fadeIn, fadeOut;

@@ -83,7 +83,8 @@ class SkinFrame : public ::testing::Test {
   }
   std::vector<int> Looks(WindowId window) {
     std::vector<int> looks;
-    for (const CaptionButton& button : Record(window).buttons) looks.push_back(button.shownLook);
+    for (const CaptionButton& button : Record(window).captionButtons)
+      looks.push_back(button.shownLook);
     return looks;
   }
 
@@ -144,7 +145,7 @@ TEST_F(SkinFrame, CaptionButtonsFollowTheWindowStyleAndOptions) {
     options.noCloseButton = c.noClose;
     const WindowId window = Open(options, c.minimise, c.maximise);
     std::vector<K> kinds;
-    for (const CaptionButton& button : Record(window).buttons) kinds.push_back(button.kind);
+    for (const CaptionButton& button : Record(window).captionButtons) kinds.push_back(button.kind);
     EXPECT_EQ(kinds, c.kinds);
   }
 }
@@ -175,9 +176,9 @@ TEST_F(SkinFrame, ControlOptionsAndClosingEffectOnAnUnskinnedWindow) {
 TEST_F(SkinFrame, StripButtonsAndHitTestOfA690WideWindow) {
   const SkinnedWindow& window = Record(Open());
   EXPECT_EQ(window.strip, QRectF(623, 0, 68, 22));
-  ASSERT_EQ(window.buttons.size(), 2u);
-  EXPECT_EQ(window.buttons[0].rectangle, QRectF(625, 1, 26, 18));
-  EXPECT_EQ(window.buttons[1].rectangle, QRectF(652, 1, 40, 18));
+  ASSERT_EQ(window.captionButtons.size(), 2u);
+  EXPECT_EQ(window.captionButtons[0].rectangle, QRectF(625, 1, 26, 18));
+  EXPECT_EQ(window.captionButtons[1].rectangle, QRectF(652, 1, 40, 18));
 
   const std::pair<QPointF, int> hits[] = {
       {{630, 10}, 1}, {{660, 10}, 2}, {{689, 18.5}, 2}, {{625, 10}, 0},  // on the left edge

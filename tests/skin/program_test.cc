@@ -24,7 +24,7 @@ TEST(ProgramSkin, TheMainWindowIsSkinnedWhenItIsCreated) {
   const SkinnedWindow& record = *engine.Record(1);
   EXPECT_EQ(record.closingEffect, skin_api::ClosingEffect::PulseAndFade);
   EXPECT_FALSE(record.sizable);
-  ASSERT_EQ(record.buttons.size(), 2u);  // minimise and close
+  ASSERT_EQ(record.captionButtons.size(), 2u);  // minimise and close
   EXPECT_EQ(engine.State().themeColour, 0xFF8800u);
   EXPECT_EQ(engine.State().pictureMode, skin_api::PictureMode::Stretched);
   EXPECT_EQ(engine.State().overlayAlpha, 100);

@@ -1,4 +1,4 @@
-#include "skin/caption_images.h"
+#include "skin/images.h"
 
 #include <functional>
 #include <vector>
@@ -85,12 +85,34 @@ draw::Bitmap Icon() {
   return icon;
 }
 
+draw::Bitmap Tick() {
+  draw::Bitmap tick;
+  tick.CreateFromSize(13, 12);
+  draw::Graphics graphics;
+  graphics.CreateOnImage(tick);
+  graphics.Clear(ToArgb(colours::kWhite, 0));
+  graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  draw::GraphicsPath path;
+  path.Create();
+  path.AddLine(2.5F, 6.0F, 5.0F, 9.0F);
+  path.AddLine(5.0F, 9.0F, 10.5F, 2.5F);
+  draw::Pen pen;
+  pen.Create(0xFF3CB45A, 2.2F);
+  graphics.DrawPath(pen, path);
+  // Painting keeps no colour in a pixel of alpha 0: the background must read
+  // as white there, which the tinting leaves alone.
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 13; ++x)
+      if (tick.GetPixel(x, y) >> 24 == 0) tick.SetPixel(x, y, ToArgb(colours::kWhite, 0));
+  return tick;
+}
+
 }  // namespace
 
-CaptionImages CaptionImages::Draw() {
+SkinImages SkinImages::Draw() {
   using metrics::kCaptionButtonHeight, metrics::kCaptionButtonWidth, metrics::kCloseButtonWidth;
   constexpr int kLitSheen = 80;
-  CaptionImages images;
+  SkinImages images;
   images.help = Glyph(
       kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
       [](Strokes& strokes) {
@@ -131,6 +153,7 @@ CaptionImages CaptionImages::Draw() {
       kCloseButtonWidth, kCaptionButtonHeight, 2.0F,
       [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, 0);
   images.icon = Icon();
+  images.tick = Tick();
   return images;
 }
 

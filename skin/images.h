@@ -1,13 +1,14 @@
-// The images of the caption buttons and the program's icon, drawn once when
-// the engine starts: white glyphs with a soft dark edge, lit from above by a
-// white sheen that fades towards the bottom row.
+// The images the skin draws with, made once when the engine starts: the
+// caption buttons' white glyphs with a soft dark edge, lit from above by a
+// white sheen that fades towards the bottom row; the check boxes' tick; the
+// program's icon.
 #pragma once
 
 #include "draw/draw.h"
 
 namespace fernwick::skin {
 
-struct CaptionImages {
+struct SkinImages {
   draw::Bitmap help;
   draw::Bitmap mainMenu;
   draw::Bitmap minimise;
@@ -16,9 +17,11 @@ struct CaptionImages {
   draw::Bitmap close;
   draw::Bitmap messageBoxClose;  // no sheen: the box draws its own
   draw::Bitmap icon;             // the program's icon, 32 x 32
+  // A green tick, 13 x 12, on white with alpha 0 (tinted per paint).
+  draw::Bitmap tick;
 
   // Needs a started drawing layer.
-  static CaptionImages Draw();
+  static SkinImages Draw();
 };
 
 }  // namespace fernwick::skin

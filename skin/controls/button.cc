@@ -1,0 +1,384 @@
+#include "skin/controls/button.h"
+
+#include <QtGui/QPaintEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include "skin/controls/canvas.h"
+#include "skin/painting.h"
+
+namespace fernwick::skin::controls {
+
+namespace {
+
+constexpr char kWindowIndex[] = "Hw_lbID";
+constexpr char kOwnerIndex[] = "Hw_FuID";
+constexpr char kTextColour[] = "Kj_Ztys";
+
+constexpr ColorRef kDisabledFace = 0xC0C0C0;
+constexpr ColorRef kFocusGlow = 0xDDCA22;
+constexpr ColorRef kShadow = 0x808080;
+constexpr int kButtonCorner = 5;
+constexpr float kBox = 12;  // the check box's and the radio button's glyph
+constexpr float kGlyphWidth = 13;
+
+draw::GraphicsPath Rounded(float x, float y, float w, float h, int corner) {
+  draw::GraphicsPath path;
+  path.Create();
+  AddRoundedRectangle(path, x, y, w, h, corner);
+  return path;
+}
+
+draw::GraphicsPath Ellipse(float x, float y, float w, float h) {
+  draw::GraphicsPath path;
+  path.Create();
+  path.AddEllipse(x, y, w, h);
+  return path;
+}
+
+void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour,
+             float width = 1) {
+  draw::Pen pen;
+  pen.Create(colour, width);
+  graphics.DrawPath(pen, path);
+}
+
+void Fill(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour) {
+  draw::SolidBrush brush;
+  brush.Create(colour);
+  graphics.FillPath(brush, path);
+}
+
+draw::LinearGradientBrush Gradient(QPointF from, QPointF to, draw::Argb start, draw::Argb end) {
+  draw::LinearGradientBrush brush;
+  brush.Create(from, to, start, end, draw::kClamp);
+  return brush;
+}
+
+// A soft glow from the centre of `area` outwards, whole within `focus` of it.
+void Glow(draw::Graphics& graphics, const draw::GraphicsPath& area, draw::Argb centre,
+          float focus) {
+  draw::PathGradientBrush brush;
+  brush.CreateFromPath(area);
+  brush.SetCenterColor(centre);
+  brush.SetSurroundColors({ToArgb(colours::kWhite, 0)});
+  brush.SetFocusScales(focus, focus);
+  graphics.FillPath(brush, area);
+}
+
+void DrawCaption(draw::Graphics& graphics, const Caption& caption, QRectF area, int alignment) {
+  draw::StringFormat format;
+  format.Create();
+  format.SetAlignment(alignment);
+  format.SetLineAlignment(draw::kCenter);
+  draw::SolidBrush brush;
+  brush.Create(ToArgb(caption.colour));
+  graphics.DrawString(caption.text, caption.font, brush, area, &format);
+}
+
+// The grey face of a disabled button of any kind.
+void PaintDisabled(draw::Graphics& graphics, QRectF rect) {
+  const auto x = static_cast<float>(rect.x()), y = static_cast<float>(rect.y());
+  const auto w = static_cast<float>(rect.width()), h = static_cast<float>(rect.height());
+  draw::SolidBrush grey;
+  grey.Create(ToArgb(kDisabledFace));
+  graphics.FillRectangle(grey, x, y, w, h);
+  Outline(graphics, Rounded(x, y, w - 1, h - 1, kButtonCorner), ToArgb(colours::kBlack, 80));
+}
+
+void DrawBoxCaption(draw::Graphics& graphics, QRectF rect, const Caption& caption) {
+  const auto x0 = static_cast<float>(rect.x());
+  DrawCaption(graphics, caption,
+              QRectF(x0 + kGlyphWidth + 2, 2, rect.width() - kGlyphWidth - 6, rect.height()),
+              draw::kNear);
+}
+
+}  // namespace
+
+void PaintPushButton(draw::Graphics& graphics, QRectF rect, int state, const Caption& caption,
+                     ColorRef theme) {
+  const auto x = static_cast<float>(rect.x()), y = static_cast<float>(rect.y());
+  const auto w = static_cast<float>(rect.width()), h = static_cast<float>(rect.height());
+  const draw::GraphicsPath face = Rounded(x, y, w - 1, h - 1, kButtonCorner);
+  Fill(graphics, face, ToArgb(colours::kWhite, 120));
+  if (state & kDisabled) {
+    PaintDisabled(graphics, rect);
+  } else {
+    graphics.FillPath(
+        Gradient({x, y}, {x, y + h - 1}, ToArgb(colours::kWhite, 0), ToArgb(kShadow, 60)), face);
+    draw::GraphicsPath gloss;
+    gloss.Create();
+    AddTopGloss(gloss, x, y, w - 1, h / 2, kButtonCorner);
+    graphics.FillPath(
+        Gradient({x, y}, {x, y + h / 2}, ToArgb(colours::kWhite, 50), ToArgb(colours::kWhite, 10)),
+        gloss);
+    if (state & kHotLight) {
+      graphics.FillPath(
+          Gradient({x, y}, {x, y + h - 1}, ToArgb(theme, 60), ToArgb(colours::kWhite, 80)), face);
+      graphics.FillPath(
+          Gradient({x, y}, {x, y + h - 1}, ToArgb(colours::kWhite, 100), ToArgb(theme, 30)), face);
+      Outline(graphics, face, ToArgb(colours::kBlack, 150));
+      Outline(graphics, face, ToArgb(theme, 100));
+    } else if (state & kFocus) {
+      graphics.SetClipPath(face);
+      for (const float width : {1.0F, 2.0F, 3.0F})
+        Outline(graphics, face, ToArgb(kFocusGlow, 120), width);
+      graphics.ResetClip();
+      Outline(graphics, face, ToArgb(colours::kBlack, 80));
+    } else {
+      Outline(graphics, face, ToArgb(colours::kBlack, 120));
+    }
+    if (state & kSelected)
+      graphics.FillPath(
+          Gradient({2, 2}, {2, h - 2}, ToArgb(theme, 60), ToArgb(colours::kWhite, 100)),
+          Rounded(x + 2, y + 2, w - 3, h - 3, kButtonCorner));
+  }
+  DrawCaption(graphics, caption, QRectF(0, 2, w, h), draw::kCenter);
+}
+
+void PaintCheckBox(draw::Graphics& graphics, QRectF rect, int state, bool checked,
+                   const Caption& caption, ColorRef theme, const draw::Image& tick) {
+  const auto x0 = static_cast<float>(rect.x()), y0 = static_cast<float>(rect.y());
+  const auto H = static_cast<float>(rect.height());
+  const float c = (H - kBox) / 2;
+  if (state & kDisabled) {
+    PaintDisabled(graphics, rect);
+    DrawBoxCaption(graphics, rect, caption);
+    return;
+  }
+  draw::SolidBrush white;
+  white.Create(ToArgb(colours::kWhite));
+  graphics.FillRectangle(white, x0 + 3, y0 + c + 1, 11, 11);
+  graphics.FillRectangle(Gradient({x0, y0 + c}, {x0, y0 + c + 12}, ToArgb(colours::kBlack, 70),
+                                  ToArgb(colours::kWhite)),
+                         x0 + 3, y0 + c + 1, 11, 11);
+  if (state & kHotLight) {
+    // A glow in the ring around the box, then the box tinted.
+    graphics.SetClipRect(x0 + 2, y0 + c, kBox, kBox);
+    const draw::GraphicsPath ring = Rounded(x0 - 1, y0 + c - 3, 18, 18, 6);
+    graphics.SetClipPath(ring, draw::kXor);
+    Glow(graphics, ring, ToArgb(colours::kWhite), 0.4F);
+    Glow(graphics, ring, ToArgb(theme), 0.3F);
+    graphics.ResetClip();
+    const float top = y0 + (H - 11) / 2;
+    graphics.FillRectangle(
+        Gradient({x0, top}, {x0 + 12, top + 12}, ToArgb(theme, 90), ToArgb(colours::kWhite, 30)),
+        x0 + 2, y0 + c, kBox, kBox);
+  }
+  draw::Pen edge;
+  edge.Create(ToArgb(colours::kBlack, 150));
+  graphics.DrawRectangle(edge, x0 + 2, y0 + c, kBox, kBox);
+  draw::Pen highlight;
+  highlight.Create(ToArgb(colours::kWhite));
+  graphics.DrawRectangle(highlight, x0 + 4, y0 + c + 1, 9, 10);
+  if (checked) {
+    const draw::Bitmap tinted = TintedTick(tick, theme);
+    graphics.DrawImage(tinted, x0 + 2, y0 + c);
+    graphics.DrawImage(tinted, x0 + 2, y0 + c);
+  }
+  DrawBoxCaption(graphics, rect, caption);
+}
+
+void PaintRadioButton(draw::Graphics& graphics, QRectF rect, int state, bool checked,
+                      const Caption& caption, ColorRef theme) {
+  const auto x0 = static_cast<float>(rect.x()), y0 = static_cast<float>(rect.y());
+  const auto H = static_cast<float>(rect.height());
+  const float c = (H - kBox) / 2;
+  if (state & kDisabled) {
+    PaintDisabled(graphics, rect);
+    DrawBoxCaption(graphics, rect, caption);
+    return;
+  }
+  graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  const draw::GraphicsPath circle = Ellipse(x0 + 2, y0 + c, kBox, kBox);
+  Fill(graphics, circle, ToArgb(colours::kWhite));
+  graphics.FillPath(Gradient({x0 + 3, y0 + c + 1}, {x0 + 13, y0 + c + 11},
+                             ToArgb(colours::kBlack, 100), ToArgb(colours::kBlack, 0)),
+                    circle);
+  const float top = y0 + (H - 11) / 2 + 1;
+  if (state & kHotLight) {
+    graphics.SetClipPath(circle);
+    const draw::GraphicsPath ring = Ellipse(x0 - 1, y0 + c - 3, 18, 18);
+    graphics.SetClipPath(ring, draw::kXor);
+    Glow(graphics, ring, ToArgb(colours::kWhite), 0.4F);
+    Glow(graphics, ring, ToArgb(theme), 0.3F);
+    // The tint goes inside the circle, which the ring's clip leaves out.
+    graphics.ResetClip();
+    graphics.FillPath(Gradient({x0 + 3, top}, {x0 + 14, top + 11}, ToArgb(theme, 100),
+                               ToArgb(colours::kBlack, 0)),
+                      circle);
+  }
+  Outline(graphics, circle, ToArgb(colours::kBlack, 200));
+  Outline(graphics, Ellipse(x0 + 3, top, 9, 9), ToArgb(colours::kWhite));
+  if (checked) {
+    const draw::GraphicsPath dot = Ellipse(x0 + 5, y0 + c + 3, 6, 6);
+    draw::PathGradientBrush brush;
+    brush.CreateFromPath(dot);
+    brush.SetCenterColor(ToArgb(colours::kWhite, 80));
+    brush.SetSurroundColors({ToArgb(theme)});
+    Outline(graphics, dot, ToArgb(colours::kBlack, 150));
+    Outline(graphics, dot, ToArgb(theme, 150));
+    graphics.FillPath(brush, dot);
+  }
+  DrawBoxCaption(graphics, rect, caption);
+}
+
+draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme) {
+  draw::Bitmap tinted;
+  const QImage* pixels = tick.Pixels();
+  if (pixels == nullptr) return tinted;
+  tinted.CloneFrom(tick, 0, 0, pixels->width(), pixels->height());
+  const unsigned rt = theme & 0xFF, gt = (theme >> 8) & 0xFF, bt = (theme >> 16) & 0xFF;
+  for (int y = 0; y < pixels->height(); ++y)
+    for (int x = 0; x < pixels->width(); ++x) {
+      const draw::Argb pixel = tinted.GetPixel(x, y);
+      if ((pixel & 0xFFFFFF) == 0xFFFFFF) continue;
+      const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+      const unsigned alpha = 255 - (r + g + b) / 3;
+      tinted.SetPixel(x, y,
+                      alpha << 24 | (rt * r / 255) << 16 | (gt * g / 255) << 8 | bt * b / 255);
+    }
+  return tinted;
+}
+
+// --- Attaching ---------------------------------------------------------------
+
+void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine) {
+  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
+  QWidget* widget = window.window;
+  if (widget == nullptr) return;
+  const auto attach = [&](QAbstractButton* button, ButtonKind kind) {
+    if (button->property(kWindowIndex).isValid()) return;  // attached already
+    ButtonSkin record;
+    record.button = button;
+    record.kind = kind;
+    record.initiallyChecked = button->isChecked();
+    window.buttons.push_back(record);
+    button->setProperty(kWindowIndex, static_cast<int>(window.buttons.size()));
+    button->setProperty(kOwnerIndex, windowIndex);
+    window.buttons.back().procedure = new ButtonProcedure(*button, table, engine);
+    button->update();
+  };
+  const auto direct = Qt::FindDirectChildrenOnly;
+  for (QPushButton* button : widget->findChildren<QPushButton*>(direct))
+    attach(button, ButtonKind::Push);
+  for (QAbstractButton* button : widget->findChildren<QAbstractButton*>(direct)) {
+    if (qobject_cast<QCheckBox*>(button) != nullptr)
+      attach(button, ButtonKind::CheckBox);
+    else if (qobject_cast<QRadioButton*>(button) != nullptr)
+      attach(button, ButtonKind::Radio);
+  }
+}
+
+// --- The event filter --------------------------------------------------------
+
+ButtonProcedure::ButtonProcedure(QAbstractButton& button, WindowTable& table, EngineState& engine)
+    : QObject(&button), m_button(&button), m_table(table), m_engine(engine) {
+  button.setMouseTracking(true);
+  button.installEventFilter(this);
+}
+
+ButtonProcedure::~ButtonProcedure() {
+  if (m_button) m_button->removeEventFilter(this);
+}
+
+SkinnedWindow* ButtonProcedure::Owner() const {
+  if (m_button == nullptr) return nullptr;
+  const int index = m_button->property(kOwnerIndex).toInt();
+  if (index < 1 || index > static_cast<int>(m_table.size())) return nullptr;
+  return m_table[static_cast<std::size_t>(index - 1)].get();
+}
+
+ButtonSkin* ButtonProcedure::Record() const {
+  SkinnedWindow* owner = Owner();
+  if (owner == nullptr) return nullptr;
+  const int number = m_button->property(kWindowIndex).toInt();
+  if (number < 1 || number > static_cast<int>(owner->buttons.size())) return nullptr;
+  ButtonSkin& record = owner->buttons[static_cast<std::size_t>(number - 1)];
+  return record.button == m_button ? &record : nullptr;
+}
+
+int ButtonProcedure::State(const SkinnedWindow& window, const ButtonSkin& record) const {
+  int state = 0;
+  if (!m_button->isEnabled()) state |= kDisabled;
+  // Held down and dragged out, a push button keeps its pushed look.
+  if (m_button->isDown() || record.pressed) state |= kSelected;
+  if (record.hasFocus) state |= kFocus;
+  const int number = m_button->property(kWindowIndex).toInt();
+  if (window.hotKind == HotKind::Button && window.drawnHotControl == number) state |= kHotLight;
+  return state;
+}
+
+bool ButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_button) return false;
+  SkinnedWindow* window = Owner();
+  ButtonSkin* record = Record();
+  if (window == nullptr || record == nullptr) return false;
+  const int number = m_button->property(kWindowIndex).toInt();
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      window->hotControl = number;
+      if (window->hotControl != window->drawnHotControl || window->hotKind != HotKind::Button) {
+        window->drawnHotControl = number;
+        window->hotKind = HotKind::Button;
+        m_button->update();
+      }
+      break;
+    case QEvent::Leave:
+      if (window->hotKind == HotKind::Button && window->drawnHotControl == number)
+        window->drawnHotControl = 0;
+      m_button->update();
+      break;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        record->pressed = true;
+        m_button->update();
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        record->pressed = false;
+        window->drawnHotControl = 0;  // the next move draws the hover look again
+        m_button->update();
+      }
+      break;
+    case QEvent::MouseButtonDblClick: return true;  // a double click is one click
+    case QEvent::FocusIn: record->hasFocus = true; break;
+    case QEvent::FocusOut: record->hasFocus = false; break;
+    case QEvent::Paint: Paint(*window, *record); return true;
+    default: break;
+  }
+  return false;
+}
+
+void ButtonProcedure::Paint(SkinnedWindow& window, ButtonSkin& record) {
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, *m_button, m_button->rect());
+  if (!canvas) return;
+  ++m_paints;
+  Caption caption;
+  caption.text = Gbk(m_button->text().toStdString());
+  caption.font.CreateFromQFont(m_button->font());
+  caption.colour = m_button->property(kTextColour).toUInt();
+  draw::Graphics graphics;
+  graphics.CreateOnImage(canvas->Surface());
+  const QRectF rect(QPointF(0, 0), QSizeF(m_button->size()));
+  const int state = State(window, record);
+  m_lastState = state;
+  switch (record.kind) {
+    case ButtonKind::Push:
+      PaintPushButton(graphics, rect, state, caption, m_engine.themeColour);
+      break;
+    case ButtonKind::CheckBox:
+      PaintCheckBox(graphics, rect, state, m_button->isChecked(), caption, m_engine.themeColour,
+                    m_engine.images.tick);
+      break;
+    case ButtonKind::Radio:
+      PaintRadioButton(graphics, rect, state, m_button->isChecked(), caption, m_engine.themeColour);
+      break;
+  }
+  canvas->Present(*m_button, CanvasArea::Client);
+  canvas->PaintOnto(*m_button);
+}
+
+}  // namespace fernwick::skin::controls

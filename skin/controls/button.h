@@ -1,0 +1,75 @@
+// Push buttons, check boxes and radio buttons drawn by the skin over the
+// window's background: their looks (normal, hot, focused, pressed, disabled,
+// checked), the hover bookkeeping they share with the other control kinds,
+// and the event filter that keeps the look in step with the mouse.
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include "draw/draw.h"
+#include "skin/engine_state.h"
+#include "skin/frame.h"
+
+namespace fernwick::skin::controls {
+
+// What a look shows, as item-state bits.
+enum ItemState : int {
+  kSelected = 0x1,  // pressed
+  kDisabled = 0x4,
+  kFocus = 0x10,
+  kHotLight = 0x40,  // under the mouse
+};
+
+// Attaches the push buttons, then the check boxes and radio buttons, among
+// the window's direct children; a button that is already attached, and the
+// picture button that draws itself, are left out.
+void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine);
+
+// How a button's caption is drawn.
+struct Caption {
+  Text text;
+  draw::Font font;
+  ColorRef colour = 0;
+};
+
+// The looks, drawn on a canvas of the button's client size.
+void PaintPushButton(draw::Graphics& graphics, QRectF rect, int state, const Caption& caption,
+                     ColorRef theme);
+void PaintCheckBox(draw::Graphics& graphics, QRectF rect, int state, bool checked,
+                   const Caption& caption, ColorRef theme, const draw::Image& tick);
+void PaintRadioButton(draw::Graphics& graphics, QRectF rect, int state, bool checked,
+                      const Caption& caption, ColorRef theme);
+
+// The tick in the theme colour: each pixel that is not pure white becomes
+// the theme colour scaled by its own channels, with an alpha that grows as
+// it darkens.
+draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme);
+
+// The event filter of one attached button; finds its record through the
+// button's "Hw_FuID" and "Hw_lbID" on every event.
+class ButtonProcedure final : public QObject {
+ public:
+  ButtonProcedure(QAbstractButton& button, WindowTable& table, EngineState& engine);
+  ~ButtonProcedure() override;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // How many times the button was painted; the hover rules keep it low.
+  int Paints() const { return m_paints; }
+  // The item state of the last paint.
+  int LastState() const { return m_lastState; }
+
+ private:
+  SkinnedWindow* Owner() const;
+  ButtonSkin* Record() const;
+  void Paint(SkinnedWindow& window, ButtonSkin& record);
+  int State(const SkinnedWindow& window, const ButtonSkin& record) const;
+
+  QPointer<QAbstractButton> m_button;
+  WindowTable& m_table;
+  EngineState& m_engine;
+  int m_paints = 0;
+  int m_lastState = 0;
+};
+
+}  // namespace fernwick::skin::controls

@@ -1,0 +1,61 @@
+#include "skin/controls/canvas.h"
+
+namespace fernwick::skin::controls {
+
+int FindOwner(const WindowTable& table, const QWidget& control) {
+  for (const QWidget* widget = &control; widget != nullptr; widget = widget->parentWidget()) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+      if (table[i]->window == widget) return static_cast<int>(i) + 1;
+    if (widget->isWindow()) break;  // the owner of a window is no parent
+  }
+  return 0;
+}
+
+std::optional<ControlCanvas> ControlCanvas::Make(const WindowTable& table, const QWidget& control,
+                                                 QRect rect) {
+  const int owner = FindOwner(table, control);
+  if (owner == 0 || rect.isEmpty()) return std::nullopt;
+  SkinnedWindow& window = *table[static_cast<std::size_t>(owner - 1)];
+  ControlCanvas canvas(window, rect);
+  if (!canvas.m_surface.CreateFromSize(rect.width(), rect.height())) return std::nullopt;
+  if (!window.background.IsEmpty() && window.window != nullptr) {
+    const QPoint offset = control.mapTo(window.window, rect.topLeft());
+    draw::Graphics graphics;
+    graphics.CreateOnImage(canvas.m_surface);
+    graphics.SetCompositingMode(draw::kCompositingSourceCopy);
+    graphics.DrawImage(window.background, static_cast<float>(-offset.x()),
+                       static_cast<float>(-offset.y()));
+  }
+  return canvas;
+}
+
+void ControlCanvas::Present(const QWidget& control, CanvasArea area) {
+  QWidget* window = m_owner->window;
+  if (window == nullptr || m_owner->composition.IsEmpty()) return;
+  QPoint at = control.mapTo(window, QPoint(0, 0));
+  if (area == CanvasArea::Client) {
+    // The client area sits inside the control's border, equally on each side.
+    const QRect client = control.contentsRect();
+    at += QPoint((control.width() - client.width()) / 2, (control.height() - client.height()) / 2);
+  }
+  const QRect target(at, m_rect.size());
+  draw::Graphics graphics;
+  graphics.CreateOnImage(m_owner->composition);
+  graphics.SetCompositingMode(draw::kCompositingSourceCopy);
+  graphics.SetClipRect(static_cast<float>(target.x()), static_cast<float>(target.y()),
+                       static_cast<float>(target.width()), static_cast<float>(target.height()));
+  for (const QWidget* child : control.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisible() || child->testAttribute(Qt::WA_TranslucentBackground)) continue;
+    const QRect r(child->mapTo(window, QPoint(0, 0)), child->size());
+    graphics.SetClipRect(static_cast<float>(r.x()), static_cast<float>(r.y()),
+                         static_cast<float>(r.width()), static_cast<float>(r.height()),
+                         draw::kExclude);
+  }
+  graphics.DrawImage(m_surface, static_cast<float>(target.x()), static_cast<float>(target.y()));
+}
+
+void ControlCanvas::PaintOnto(QWidget& control) const {
+  draw::Present(control, m_surface, QRegion(0, 0, m_rect.width(), m_rect.height()));
+}
+
+}  // namespace fernwick::skin::controls

@@ -1,0 +1,52 @@
+// The canvas every control painter draws on: a surface of the control's size
+// that starts as the skinned window's background under the control. Once
+// drawn, it goes into the window's composition surface (so the window can be
+// presented without its controls painting again) and onto the control.
+#pragma once
+
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+#include "draw/draw.h"
+#include "skin/frame.h"
+
+namespace fernwick::skin::controls {
+
+// The 1-based record of the skinned window that owns `control`: the control
+// itself when it is a skinned window, else its first ancestor that is; 0
+// for none.
+int FindOwner(const WindowTable& table, const QWidget& control);
+
+// What a canvas covers: the control's client area (buttons) or its whole
+// rectangle with the border (painters of borders and frames).
+enum class CanvasArea { Client, Window };
+
+class ControlCanvas {
+ public:
+  // The background under `rect` (control coordinates); nothing when the
+  // control is in no skinned window, so that it is neither painted nor
+  // presented. What lies outside the window stays transparent black.
+  static std::optional<ControlCanvas> Make(const WindowTable& table, const QWidget& control,
+                                           QRect rect);
+
+  draw::Bitmap& Surface() { return m_surface; }
+  QRect Rect() const { return m_rect; }
+
+  // Copies the canvas into the owner's composition surface at the control's
+  // place, leaving the control's visible children that are not see-through
+  // alone.
+  void Present(const QWidget& control, CanvasArea area);
+  // Paints the canvas onto the control; in the control's paint event only.
+  void PaintOnto(QWidget& control) const;
+
+ private:
+  ControlCanvas(SkinnedWindow& owner, QRect rect) : m_owner(&owner), m_rect(rect) {}
+
+  SkinnedWindow* m_owner;
+  QRect m_rect;
+  draw::Bitmap m_surface;
+};
+
+}  // namespace fernwick::skin::controls

@@ -1,0 +1,256 @@
+// The control canvas and the button skins on real widgets offscreen: where a
+// canvas takes its background and where it goes, the hover and press rules,
+// and the looks' pixels.
+#include <gtest/gtest.h>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QPushButton>
+
+#include <fstream>
+#include <string>
+
+#include "skin/controls/button.h"
+#include "skin/controls/canvas.h"
+#include "skin/engine.h"
+#include "skin/painting.h"
+#include "tests/support/qt_helpers.h"
+
+namespace fernwick::skin::controls {
+namespace {
+
+using runtime::ControlKind;
+using runtime::WindowId;
+
+std::string Background() {
+  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ButtonSkins : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.StartSkinEngine();
+    engine.SetSkinTheme({}, Background(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    runtime::FormDescription form;
+    form.name = "窗口";
+    form.title = Gbk("标题");
+    form.clientWidth = 400;
+    form.clientHeight = 300;
+    form.Add(ControlKind::PushButton, "甲", {20, 40, 80, 26}, "给我搜");
+    form.Add(ControlKind::PushButton, "乙", {120, 40, 80, 26}, "关于作者");
+    form.Add(ControlKind::CheckBox, "丙", {20, 90, 100, 16}, "百度网盘");
+    form.Add(ControlKind::CheckBox, "丁", {20, 120, 100, 16}, "华为网盘");
+    window = rt.CreateForm(form, nullptr);
+    skin_api::SkinWindowOptions options;
+    options.sizable = 0;
+    engine.SkinWindow(window, options);
+    rt.ShowWindow(window);
+    Settle();
+  }
+  void TearDown() override {
+    rt.CloseWindow(window);
+    testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  QAbstractButton& Button(const char* name) {
+    return *static_cast<QAbstractButton*>(rt.ControlWidget(window, name));
+  }
+  ButtonProcedure& Procedure(const char* name) {
+    return *Button(name).findChild<ButtonProcedure*>(QString(), Qt::FindDirectChildrenOnly);
+  }
+  static void Send(QWidget& widget, QEvent::Type type, QPointF at,
+                   Qt::MouseButton button = Qt::NoButton) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+  }
+  static void Leave(QWidget& widget) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(&widget, &event);
+  }
+  SkinnedWindow& Record() { return *engine.Record(1); }
+
+  runtime::QtRuntime rt{"/nonexistent"};
+  Engine engine{rt};
+  WindowId window = 0;
+};
+
+TEST_F(ButtonSkins, ButtonsAreAttachedInOrderAndNumbered) {
+  const SkinnedWindow& record = Record();
+  ASSERT_EQ(record.buttons.size(), 4u);
+  EXPECT_EQ(record.buttons[0].kind, ButtonKind::Push);
+  EXPECT_EQ(record.buttons[2].kind, ButtonKind::CheckBox);
+  EXPECT_EQ(Button("乙").property("Hw_lbID").toInt(), 2);
+  EXPECT_EQ(Button("丁").property("Hw_lbID").toInt(), 4);
+  EXPECT_EQ(Button("丁").property("Hw_FuID").toInt(), 1);
+  EXPECT_GE(Procedure("丙").Paints(), 1);
+}
+
+TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
+  QWidget& host = *rt.WindowWidget(window);
+  SkinnedWindow& record = Record();
+  // Half outside the window: that part of the canvas stays transparent black.
+  QWidget outside(&host);
+  outside.setGeometry(-10, 200, 30, 20);
+  std::optional<ControlCanvas> canvas =
+      ControlCanvas::Make(engine.Table(), outside, outside.rect());
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(canvas->Surface().GetPixel(5, 5), 0u);
+  EXPECT_EQ(canvas->Surface().GetPixel(15, 5), record.background.GetPixel(5, 205));
+
+  // A 2-pixel frame: the client canvas goes 2 pixels inside; an opaque child
+  // keeps its place on the composition surface, a see-through one is covered.
+  QFrame framed(&host);
+  framed.setFrameStyle(QFrame::Box | QFrame::Plain);
+  framed.setLineWidth(2);
+  framed.setGeometry(200, 150, 60, 40);
+  QWidget solid(&framed), clear(&framed);
+  solid.setGeometry(10, 10, 8, 8);
+  clear.setGeometry(30, 10, 8, 8);
+  clear.setAttribute(Qt::WA_TranslucentBackground);
+  framed.show();
+  Settle();
+  std::optional<ControlCanvas> client =
+      ControlCanvas::Make(engine.Table(), framed, framed.contentsRect());
+  ASSERT_TRUE(client);
+  draw::Graphics graphics;
+  graphics.CreateOnImage(client->Surface());
+  graphics.Clear(0xFF00FF00);
+  const draw::Argb under = record.composition.GetPixel(213, 163);
+  client->Present(framed, CanvasArea::Client);
+  draw::Bitmap& surface = record.composition;
+  EXPECT_EQ(surface.GetPixel(202, 152), 0xFF00FF00u);  // 2 inside the corner
+  EXPECT_NE(surface.GetPixel(201, 151), 0xFF00FF00u);
+  EXPECT_EQ(surface.GetPixel(213, 163), under);        // under the opaque child
+  EXPECT_EQ(surface.GetPixel(233, 163), 0xFF00FF00u);  // under the see-through one
+
+  // A control in no skinned window gets no canvas.
+  QWidget loose;
+  EXPECT_FALSE(ControlCanvas::Make(engine.Table(), loose, QRect(0, 0, 10, 10)));
+}
+
+TEST_F(ButtonSkins, HoverRepaintsOnlyWhenTheHotButtonChanges) {
+  QAbstractButton& first = Button("甲");
+  QAbstractButton& second = Button("乙");
+  const int firstPaints = Procedure("甲").Paints();
+  Send(first, QEvent::MouseMove, {10, 10});
+  Settle();
+  Send(first, QEvent::MouseMove, {20, 12});
+  Send(first, QEvent::MouseMove, {30, 14});
+  Settle();
+  EXPECT_EQ(Procedure("甲").Paints(), firstPaints + 1);
+  EXPECT_TRUE(Procedure("甲").LastState() & kHotLight);
+
+  Leave(first);
+  const int secondPaints = Procedure("乙").Paints();
+  Send(second, QEvent::MouseMove, {10, 10});
+  Settle();
+  EXPECT_EQ(Procedure("乙").Paints(), secondPaints + 1);
+  EXPECT_TRUE(Procedure("乙").LastState() & kHotLight);
+  EXPECT_FALSE(Procedure("甲").LastState() & kHotLight);
+
+  Leave(second);
+  Settle();
+  EXPECT_FALSE(Procedure("乙").LastState() & kHotLight);
+}
+
+TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
+  // Dragged out while held down, a push button stays pushed and does not click.
+  QAbstractButton& push = Button("甲");
+  int clicks = 0;
+  QObject::connect(&push, &QAbstractButton::clicked, &push, [&] { ++clicks; });
+  Send(push, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+  Send(push, QEvent::MouseMove, {300, 200}, Qt::LeftButton);
+  Leave(push);
+  Settle();
+  EXPECT_TRUE(Procedure("甲").LastState() & kSelected);
+  Send(push, QEvent::MouseButtonRelease, {300, 200}, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(Procedure("甲").LastState() & kSelected);
+
+  // A double click on a check box toggles it once.
+  QAbstractButton& box = Button("丙");
+  const bool before = box.isChecked();
+  Send(box, QEvent::MouseButtonPress, {5, 8}, Qt::LeftButton);
+  Send(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
+  Send(box, QEvent::MouseButtonDblClick, {5, 8}, Qt::LeftButton);
+  Send(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
+  EXPECT_EQ(box.isChecked(), !before);
+
+  // Checked by the program, the box is painted with its tick at once.
+  QAbstractButton& other = Button("丁");
+  const int paints = Procedure("丁").Paints();
+  const QPoint tickAt = other.mapTo(rt.WindowWidget(window), QPoint(7, 10));
+  const draw::Argb unticked = Record().composition.GetPixel(tickAt.x(), tickAt.y());
+  other.setChecked(true);
+  Settle();
+  EXPECT_GT(Procedure("丁").Paints(), paints);
+  EXPECT_NE(Record().composition.GetPixel(tickAt.x(), tickAt.y()), unticked);
+}
+
+// --- Looks ---------------------------------------------------------------------
+
+struct Look {
+  draw::Bitmap surface;
+  draw::Graphics graphics;
+  Look(int width, int height) {
+    surface.CreateFromSize(width, height);
+    graphics.CreateOnImage(surface);
+    graphics.Clear(0xFF000000);  // over black, what a look adds shows plainly
+  }
+  QColor At(int x, int y) { return QColor::fromRgba(surface.GetPixel(x, y)); }
+};
+
+Caption Plain() {
+  Caption caption;
+  caption.text = Gbk("甲");
+  caption.font.CreateFromFamilyName(Gbk("宋体"), 12, draw::kRegular, draw::kUnitPixel);
+  return caption;
+}
+
+TEST_F(ButtonSkins, LooksDrawTheirPartsAtTheirPlaces) {
+  constexpr ColorRef kTheme = 0xFF8800;
+  // A push button: white face, blue when hot or pressed, grey when disabled.
+  Look normal(80, 26), hot(80, 26), pressed(80, 26), disabled(80, 26);
+  PaintPushButton(normal.graphics, {0, 0, 80, 26}, 0, Plain(), kTheme);
+  PaintPushButton(hot.graphics, {0, 0, 80, 26}, kHotLight, Plain(), kTheme);
+  PaintPushButton(pressed.graphics, {0, 0, 80, 26}, kSelected, Plain(), kTheme);
+  PaintPushButton(disabled.graphics, {0, 0, 80, 26}, kDisabled, Plain(), kTheme);
+  EXPECT_GT(normal.At(10, 13).red(), 90);  // white at 120 over black
+  EXPECT_GT(hot.At(10, 13).blue(), hot.At(10, 13).red() + 20);
+  EXPECT_GT(pressed.At(10, 5).blue(), pressed.At(10, 5).red() + 20);
+  EXPECT_EQ(disabled.surface.GetPixel(10, 13), 0xFFC0C0C0u);
+  EXPECT_EQ(normal.At(40, 0).red(), normal.At(40, 0).blue());  // a grey edge, no theme
+
+  // A check box: its box at (2, c), the tick in the theme's hue when checked,
+  // the grey face without box or tick when disabled.
+  Look box(100, 16), checked(100, 16), off(100, 16);
+  const draw::Image& tick = engine.State().images.tick;
+  PaintCheckBox(box.graphics, {0, 0, 100, 16}, 0, false, Plain(), kTheme, tick);
+  PaintCheckBox(checked.graphics, {0, 0, 100, 16}, 0, true, Plain(), kTheme, tick);
+  PaintCheckBox(off.graphics, {0, 0, 100, 16}, kDisabled, true, Plain(), kTheme, tick);
+  EXPECT_GT(box.At(8, 12).red(), 200);  // the box's light lower half
+  EXPECT_LT(box.At(1, 8).red(), 10);    // left of the box: nothing drawn
+  const QColor ticked = checked.At(7, 10);
+  EXPECT_LT(ticked.red(), ticked.green());
+  EXPECT_EQ(off.surface.GetPixel(8, 8), 0xFFC0C0C0u);
+
+  // The tinted tick: a dark pixel becomes the theme scaled by it, opaque-ish.
+  draw::Bitmap dot;
+  dot.CreateFromSize(2, 1);
+  dot.SetPixel(0, 0, 0xFF808080);
+  dot.SetPixel(1, 0, 0x00FFFFFF);
+  draw::Bitmap tinted = TintedTick(dot, kTheme);
+  EXPECT_EQ(tinted.GetPixel(0, 0), 0x7F004480u);  // alpha 255 - 128, (0, 136, 255) x 128 / 255
+  EXPECT_EQ(tinted.GetPixel(1, 0), 0x00FFFFFFu);
+}
+
+}  // namespace
+}  // namespace fernwick::skin::controls
