@@ -119,7 +119,9 @@ struct MainWindow {
 void BM_OneCheckBox(benchmark::State& state) {
   MainWindow main;
   QCheckBox& box = *main.boxes.front();
-  auto* procedure = box.findChild<skin::controls::ButtonProcedure*>();
+  skin::controls::ButtonProcedure* procedure = nullptr;
+  for (QObject* child : box.children())
+    if (auto* found = dynamic_cast<skin::controls::ButtonProcedure*>(child)) procedure = found;
   const int before = procedure->Paints();
   // A grab paints the box through its paint event, as the screen would.
   for (auto _ : state) benchmark::DoNotOptimize(box.grab());

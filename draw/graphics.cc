@@ -417,13 +417,15 @@ bool Graphics::ResetTransform() {
   return Done(kOk);
 }
 
-bool Present(QPaintDevice& target, const Image& image, const QRegion& area) {
+bool Present(QPaintDevice& target, const Image& image, QPoint origin, const QRegion& area) {
   const QImage* pixels = image.Pixels();
   if (pixels == nullptr) return Done(kInvalidParameter);
   QPainter painter;
   if (!painter.begin(&target)) return Done(kGenericError);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& rect : area) painter.drawImage(rect.topLeft(), *pixels, rect);
+  const QRegion covered = area.intersected(QRect(origin, pixels->size()));
+  for (const QRect& rect : covered)
+    painter.drawImage(rect.topLeft(), *pixels, rect.translated(-origin));
   return Done(kOk);
 }
 

@@ -130,9 +130,9 @@ class Graphics {
   State m_state;
 };
 
-// Copies the image's pixels inside `area` (device coordinates, the image at
-// (0, 0)) onto a paint device, replacing what was there: a window's surface
+// Copies the image, its top left at `origin`, onto a paint device inside
+// `area` (device coordinates), replacing what was there: a window's surface
 // presented in its paint event.
-bool Present(QPaintDevice& target, const Image& image, const QRegion& area);
+bool Present(QPaintDevice& target, const Image& image, QPoint origin, const QRegion& area);
 
 }  // namespace fernwick::draw

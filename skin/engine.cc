@@ -73,7 +73,7 @@ Engine::~Engine() {
   if (m_started) m_runtime.SetBeforeShowHook(nullptr);
   for (const auto& record : m_windows) {
     delete record->procedure.data();
-    for (const ButtonSkin& button : record->buttons) delete button.procedure.data();
+    for (const QPointer<QObject>& filter : record->controlFilters) delete filter.data();
   }
   m_windows.clear();
   if (m_state.drawingToken != 0) draw::EndDrawing(m_state.drawingToken);

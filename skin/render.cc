@@ -146,7 +146,7 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
 
 void PresentWindow(SkinnedWindow& window, const QRegion& area) {
   if (window.window == nullptr || window.composition.IsEmpty()) return;
-  draw::Present(*window.window, window.composition, area);
+  draw::Present(*window.window, window.composition, QPoint(0, 0), area);
 }
 
 }  // namespace fernwick::skin

@@ -54,12 +54,36 @@ enum class ButtonKind : int { Push = 0, Radio = 4, CheckBox = 5 };
 // One attached push button, check box or radio button.
 struct ButtonSkin {
   QPointer<QAbstractButton> button;
-  QPointer<QObject> procedure;
   ButtonKind kind = ButtonKind::Push;
   bool hasFocus = false;
   bool initiallyChecked = false;
   bool pressed = false;  // from the press to the release
   int textEffect = -1;   // plain text
+};
+
+// One attached edit box (single or multi-line).
+struct EditSkin {
+  QPointer<QWidget> edit;
+  bool hasFocus = false;
+  bool pressed = false;
+};
+
+// One attached list-type control.
+struct ListSkin {
+  QPointer<QWidget> list;
+  bool hasFocus = false;
+  bool hotFrame = false;
+};
+
+// One attached header of a list.
+struct HeaderSkin {
+  QPointer<QWidget> header;
+  bool mouseInside = false;
+  int hotItem = 0;  // 1-based, 0 for none
+  int drawnHotItem = 0;
+  bool buttonStyle = true;  // its sections can be clicked
+  int pressedItem = 0;
+  bool buttonDown = false;
 };
 
 // One running hover fade: the 1-based button and how many steps it has gone.
@@ -106,6 +130,11 @@ struct SkinnedWindow {
   int hoveredButton = 0;
   // The control lists, one per kind, numbered from 1 within each.
   std::vector<ButtonSkin> buttons;
+  std::vector<EditSkin> edits;
+  std::vector<ListSkin> lists;
+  std::vector<HeaderSkin> headers;
+  // The event filters of the controls, removed when the engine goes.
+  std::vector<QPointer<QObject>> controlFilters;
   // The control under the mouse, the one last drawn hot and its kind.
   int hotControl = 0;
   int drawnHotControl = 0;

@@ -12,10 +12,6 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-constexpr char kWindowIndex[] = "Hw_lbID";
-constexpr char kOwnerIndex[] = "Hw_FuID";
-constexpr char kTextColour[] = "Kj_Ztys";
-
 constexpr ColorRef kDisabledFace = 0xC0C0C0;
 constexpr ColorRef kFocusGlow = 0xDDCA22;
 constexpr ColorRef kShadow = 0x808080;
@@ -249,15 +245,14 @@ void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine) {
   QWidget* widget = window.window;
   if (widget == nullptr) return;
   const auto attach = [&](QAbstractButton* button, ButtonKind kind) {
-    if (button->property(kWindowIndex).isValid()) return;  // attached already
+    if (button->property(kControlNumber).isValid()) return;  // attached already
     ButtonSkin record;
     record.button = button;
     record.kind = kind;
     record.initiallyChecked = button->isChecked();
     window.buttons.push_back(record);
-    button->setProperty(kWindowIndex, static_cast<int>(window.buttons.size()));
-    button->setProperty(kOwnerIndex, windowIndex);
-    window.buttons.back().procedure = new ButtonProcedure(*button, table, engine);
+    new ButtonProcedure(*button, static_cast<int>(window.buttons.size()), table, windowIndex,
+                        engine);
     button->update();
   };
   const auto direct = Qt::FindDirectChildrenOnly;
@@ -273,74 +268,63 @@ void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine) {
 
 // --- The event filter --------------------------------------------------------
 
-ButtonProcedure::ButtonProcedure(QAbstractButton& button, WindowTable& table, EngineState& engine)
-    : QObject(&button), m_button(&button), m_table(table), m_engine(engine) {
+ButtonProcedure::ButtonProcedure(QAbstractButton& button, int number, WindowTable& table, int owner,
+                                 EngineState& engine)
+    : ControlProcedure(button, number, table, owner, engine) {
   button.setMouseTracking(true);
-  button.installEventFilter(this);
-}
-
-ButtonProcedure::~ButtonProcedure() {
-  if (m_button) m_button->removeEventFilter(this);
-}
-
-SkinnedWindow* ButtonProcedure::Owner() const {
-  if (m_button == nullptr) return nullptr;
-  const int index = m_button->property(kOwnerIndex).toInt();
-  if (index < 1 || index > static_cast<int>(m_table.size())) return nullptr;
-  return m_table[static_cast<std::size_t>(index - 1)].get();
 }
 
 ButtonSkin* ButtonProcedure::Record() const {
   SkinnedWindow* owner = Owner();
   if (owner == nullptr) return nullptr;
-  const int number = m_button->property(kWindowIndex).toInt();
+  const int number = Number();
   if (number < 1 || number > static_cast<int>(owner->buttons.size())) return nullptr;
   ButtonSkin& record = owner->buttons[static_cast<std::size_t>(number - 1)];
-  return record.button == m_button ? &record : nullptr;
+  return record.button == m_control ? &record : nullptr;
 }
 
 int ButtonProcedure::State(const SkinnedWindow& window, const ButtonSkin& record) const {
   int state = 0;
-  if (!m_button->isEnabled()) state |= kDisabled;
+  if (!Button()->isEnabled()) state |= kDisabled;
   // Held down and dragged out, a push button keeps its pushed look.
-  if (m_button->isDown() || record.pressed) state |= kSelected;
+  if (Button()->isDown() || record.pressed) state |= kSelected;
   if (record.hasFocus) state |= kFocus;
-  const int number = m_button->property(kWindowIndex).toInt();
-  if (window.hotKind == HotKind::Button && window.drawnHotControl == number) state |= kHotLight;
+  if (window.hotKind == HotKind::Button && window.drawnHotControl == Number()) state |= kHotLight;
   return state;
 }
 
 bool ButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_button) return false;
+  if (watched != m_control) return false;
   SkinnedWindow* window = Owner();
   ButtonSkin* record = Record();
   if (window == nullptr || record == nullptr) return false;
-  const int number = m_button->property(kWindowIndex).toInt();
+  QAbstractButton* button = Button();
+  const int number = Number();
   switch (event->type()) {
     case QEvent::MouseMove:
       window->hotControl = number;
       if (window->hotControl != window->drawnHotControl || window->hotKind != HotKind::Button) {
         window->drawnHotControl = number;
         window->hotKind = HotKind::Button;
-        m_button->update();
+        button->update();
       }
       break;
     case QEvent::Leave:
       if (window->hotKind == HotKind::Button && window->drawnHotControl == number)
         window->drawnHotControl = 0;
-      m_button->update();
+      button->update();
       break;
     case QEvent::MouseButtonPress:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         record->pressed = true;
-        m_button->update();
+        button->update();
       }
       break;
     case QEvent::MouseButtonRelease:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         record->pressed = false;
         window->drawnHotControl = 0;  // the next move draws the hover look again
-        m_button->update();
+        button->update();
       }
       break;
     case QEvent::MouseButtonDblClick: return true;  // a double click is one click
@@ -353,16 +337,17 @@ bool ButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ButtonProcedure::Paint(SkinnedWindow& window, ButtonSkin& record) {
-  std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, *m_button, m_button->rect());
+  QAbstractButton* button = Button();
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, *button, button->rect());
   if (!canvas) return;
   ++m_paints;
   Caption caption;
-  caption.text = Gbk(m_button->text().toStdString());
-  caption.font.CreateFromQFont(m_button->font());
-  caption.colour = m_button->property(kTextColour).toUInt();
+  caption.text = Gbk(button->text().toStdString());
+  caption.font.CreateFromQFont(button->font());
+  caption.colour = button->property(kTextColour).toUInt();
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());
-  const QRectF rect(QPointF(0, 0), QSizeF(m_button->size()));
+  const QRectF rect(QPointF(0, 0), QSizeF(button->size()));
   const int state = State(window, record);
   m_lastState = state;
   switch (record.kind) {
@@ -370,15 +355,15 @@ void ButtonProcedure::Paint(SkinnedWindow& window, ButtonSkin& record) {
       PaintPushButton(graphics, rect, state, caption, m_engine.themeColour);
       break;
     case ButtonKind::CheckBox:
-      PaintCheckBox(graphics, rect, state, m_button->isChecked(), caption, m_engine.themeColour,
+      PaintCheckBox(graphics, rect, state, button->isChecked(), caption, m_engine.themeColour,
                     m_engine.images.tick);
       break;
     case ButtonKind::Radio:
-      PaintRadioButton(graphics, rect, state, m_button->isChecked(), caption, m_engine.themeColour);
+      PaintRadioButton(graphics, rect, state, button->isChecked(), caption, m_engine.themeColour);
       break;
   }
-  canvas->Present(*m_button, CanvasArea::Client);
-  canvas->PaintOnto(*m_button);
+  canvas->Present(*button);
+  canvas->PaintOnto(*button);
 }
 
 }  // namespace fernwick::skin::controls

@@ -8,8 +8,7 @@
 #include <QtCore/QPointer>
 
 #include "draw/draw.h"
-#include "skin/engine_state.h"
-#include "skin/frame.h"
+#include "skin/controls/control.h"
 
 namespace fernwick::skin::controls {
 
@@ -48,10 +47,10 @@ draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme);
 
 // The event filter of one attached button; finds its record through the
 // button's "Hw_FuID" and "Hw_lbID" on every event.
-class ButtonProcedure final : public QObject {
+class ButtonProcedure final : public ControlProcedure {
  public:
-  ButtonProcedure(QAbstractButton& button, WindowTable& table, EngineState& engine);
-  ~ButtonProcedure() override;
+  ButtonProcedure(QAbstractButton& button, int number, WindowTable& table, int owner,
+                  EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   // How many times the button was painted; the hover rules keep it low.
@@ -60,14 +59,12 @@ class ButtonProcedure final : public QObject {
   int LastState() const { return m_lastState; }
 
  private:
-  SkinnedWindow* Owner() const;
   ButtonSkin* Record() const;
   void Paint(SkinnedWindow& window, ButtonSkin& record);
   int State(const SkinnedWindow& window, const ButtonSkin& record) const;
 
-  QPointer<QAbstractButton> m_button;
-  WindowTable& m_table;
-  EngineState& m_engine;
+  QAbstractButton* Button() const { return static_cast<QAbstractButton*>(m_control.data()); }
+
   int m_paints = 0;
   int m_lastState = 0;
 };

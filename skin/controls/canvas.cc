@@ -29,16 +29,10 @@ std::optional<ControlCanvas> ControlCanvas::Make(const WindowTable& table, const
   return canvas;
 }
 
-void ControlCanvas::Present(const QWidget& control, CanvasArea area) {
+void ControlCanvas::Present(const QWidget& control, const QRegion& keep) {
   QWidget* window = m_owner->window;
   if (window == nullptr || m_owner->composition.IsEmpty()) return;
-  QPoint at = control.mapTo(window, QPoint(0, 0));
-  if (area == CanvasArea::Client) {
-    // The client area sits inside the control's border, equally on each side.
-    const QRect client = control.contentsRect();
-    at += QPoint((control.width() - client.width()) / 2, (control.height() - client.height()) / 2);
-  }
-  const QRect target(at, m_rect.size());
+  const QRect target(control.mapTo(window, m_rect.topLeft()), m_rect.size());
   draw::Graphics graphics;
   graphics.CreateOnImage(m_owner->composition);
   graphics.SetCompositingMode(draw::kCompositingSourceCopy);
@@ -51,11 +45,16 @@ void ControlCanvas::Present(const QWidget& control, CanvasArea area) {
                          static_cast<float>(r.width()), static_cast<float>(r.height()),
                          draw::kExclude);
   }
+  const QPoint shift = target.topLeft() - m_rect.topLeft();
+  for (const QRect& r : keep)
+    graphics.SetClipRect(static_cast<float>(r.x() + shift.x()),
+                         static_cast<float>(r.y() + shift.y()), static_cast<float>(r.width()),
+                         static_cast<float>(r.height()), draw::kExclude);
   graphics.DrawImage(m_surface, static_cast<float>(target.x()), static_cast<float>(target.y()));
 }
 
-void ControlCanvas::PaintOnto(QWidget& control) const {
-  draw::Present(control, m_surface, QRegion(0, 0, m_rect.width(), m_rect.height()));
+void ControlCanvas::PaintOnto(QWidget& control, const QRegion& area) const {
+  draw::Present(control, m_surface, m_rect.topLeft(), area.isEmpty() ? QRegion(m_rect) : area);
 }
 
 }  // namespace fernwick::skin::controls

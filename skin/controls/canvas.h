@@ -19,13 +19,10 @@ namespace fernwick::skin::controls {
 // for none.
 int FindOwner(const WindowTable& table, const QWidget& control);
 
-// What a canvas covers: the control's client area (buttons) or its whole
-// rectangle with the border (painters of borders and frames).
-enum class CanvasArea { Client, Window };
-
 class ControlCanvas {
  public:
-  // The background under `rect` (control coordinates); nothing when the
+  // The background under `rect` (control coordinates: a button's whole
+  // rectangle, an edit's frame, a list's viewport); nothing when the
   // control is in no skinned window, so that it is neither painted nor
   // presented. What lies outside the window stays transparent black.
   static std::optional<ControlCanvas> Make(const WindowTable& table, const QWidget& control,
@@ -36,10 +33,11 @@ class ControlCanvas {
 
   // Copies the canvas into the owner's composition surface at the control's
   // place, leaving the control's visible children that are not see-through
-  // alone.
-  void Present(const QWidget& control, CanvasArea area);
-  // Paints the canvas onto the control; in the control's paint event only.
-  void PaintOnto(QWidget& control) const;
+  // alone, and `keep` (control coordinates) too.
+  void Present(const QWidget& control, const QRegion& keep = {});
+  // Paints the canvas onto the control at its place there, inside `area`
+  // when given; in the control's paint event only.
+  void PaintOnto(QWidget& control, const QRegion& area = {}) const;
 
  private:
   ControlCanvas(SkinnedWindow& owner, QRect rect) : m_owner(&owner), m_rect(rect) {}

@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "skin/controls/button.h"
@@ -61,7 +62,9 @@ class ButtonSkins : public ::testing::Test {
     return *static_cast<QAbstractButton*>(rt.ControlWidget(window, name));
   }
   ButtonProcedure& Procedure(const char* name) {
-    return *Button(name).findChild<ButtonProcedure*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QObject* child : Button(name).children())
+      if (auto* procedure = dynamic_cast<ButtonProcedure*>(child)) return *procedure;
+    throw std::logic_error("the button has no skin");
   }
   static void Send(QWidget& widget, QEvent::Type type, QPointF at,
                    Qt::MouseButton button = Qt::NoButton) {
@@ -104,7 +107,7 @@ TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
   EXPECT_EQ(canvas->Surface().GetPixel(5, 5), 0u);
   EXPECT_EQ(canvas->Surface().GetPixel(15, 5), record.background.GetPixel(5, 205));
 
-  // A 2-pixel frame: the client canvas goes 2 pixels inside; an opaque child
+  // A canvas of a 2-pixel frame's inside goes 2 pixels inside; an opaque child
   // keeps its place on the composition surface, a see-through one is covered.
   QFrame framed(&host);
   framed.setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -123,7 +126,7 @@ TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
   graphics.CreateOnImage(client->Surface());
   graphics.Clear(0xFF00FF00);
   const draw::Argb under = record.composition.GetPixel(213, 163);
-  client->Present(framed, CanvasArea::Client);
+  client->Present(framed);
   draw::Bitmap& surface = record.composition;
   EXPECT_EQ(surface.GetPixel(202, 152), 0xFF00FF00u);  // 2 inside the corner
   EXPECT_NE(surface.GetPixel(201, 151), 0xFF00FF00u);
