@@ -186,13 +186,8 @@ int QtRuntime::Selection(WindowId window, std::string_view list) {
 
 void QtRuntime::SetSelection(WindowId window, std::string_view list, int row) {
   Invoke([&] {
-    FormWindow* form = Find(window);
-    ReportList* view = form ? form->List(list) : nullptr;
-    if (view == nullptr) return;
-    if (row >= 0 && row < view->Model().Rows().Count())
-      view->selectRow(row);
-    else
-      view->clearSelection();
+    if (FormWindow* form = Find(window))
+      if (ReportList* view = form->List(list)) view->Select(row);
   });
 }
 
@@ -200,7 +195,7 @@ int QtRuntime::AppendRow(WindowId window, std::string_view list, const std::vect
   int row = -1;
   Invoke([&] {
     if (FormWindow* form = Find(window))
-      if (ReportList* view = form->List(list)) row = view->Model().Append(cells);
+      if (ReportList* view = form->List(list)) row = view->Append(cells);
   });
   return row;
 }

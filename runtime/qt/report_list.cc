@@ -1,16 +1,74 @@
 #include "runtime/qt/report_list.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QHeaderView>
 
 #include "runtime/qt/qt_runtime.h"
 
 namespace fernwick::runtime {
+namespace {
+
+constexpr int kFrameMilliseconds = 16;
+// The scroll bar repaints whenever its range changes, and painting it costs
+// more than the new rows; while rows stream in it follows a few times a
+// second, which the eye does not tell from every frame.
+constexpr int kRangeMilliseconds = 50;
+
+// Paints a window at most once a frame. Each row a worker appends is its own
+// blocking call, and each marks the list and the count label for repaint;
+// painting after every call (the label is translucent, so the window's
+// background and the controls under it too) would cost the user-interface
+// thread many times what the row itself costs. A repaint that comes after a
+// quiet frame is not delayed.
+class FramePacer final : public QObject {
+ public:
+  static constexpr const char* kName = "fernwick-frame-pacer";
+
+  explicit FramePacer(QWidget& window) : QObject(&window), m_window(window) {
+    setObjectName(QString::fromLatin1(kName));
+    m_next.setSingleShot(true);
+    m_next.setTimerType(Qt::PreciseTimer);
+    connect(&m_next, &QTimer::timeout, this, [this] { Release(); });
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &m_window || event->type() != QEvent::UpdateRequest || m_releasing) return false;
+    const qint64 since = m_last.isValid() ? m_last.elapsed() : kFrameMilliseconds;
+    if (since >= kFrameMilliseconds) {
+      m_last.start();
+      return false;
+    }
+    // The window keeps its dirty regions and asks again only once it has
+    // painted; the held request is let through at the next frame.
+    if (!m_next.isActive()) m_next.start(static_cast<int>(kFrameMilliseconds - since));
+    return true;
+  }
+
+ private:
+  void Release() {
+    m_last.start();
+    m_releasing = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&m_window, &request);
+    m_releasing = false;
+  }
+
+  QWidget& m_window;
+  QElapsedTimer m_last;  // since the last repaint let through
+  QTimer m_next;
+  bool m_releasing = false;
+};
+
+}  // namespace
 
 ReportModel::ReportModel(const std::vector<ColumnDescription>& columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns), m_rows(columns.size()) {}
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : m_rows.Count();
+  return parent.isValid() ? 0 : m_announced;
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
@@ -30,15 +88,19 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
 }
 
 int ReportModel::Append(const std::vector<Text>& cells) {
-  const int row = m_rows.Count();
-  beginInsertRows({}, row, row);
-  m_rows.Append(cells);
+  return m_rows.Append(cells);
+}
+
+bool ReportModel::Announce() {
+  if (m_announced == m_rows.Count()) return false;
+  beginInsertRows({}, m_announced, m_rows.Count() - 1);
+  m_announced = m_rows.Count();
   endInsertRows();
-  return row;
+  return true;
 }
 
 void ReportModel::Set(int row, int column, const Text& text) {
-  if (!m_rows.Set(row, column, text)) return;
+  if (!m_rows.Set(row, column, text) || row >= m_announced) return;
   const QModelIndex changed = index(row, column);
   Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
 }
@@ -46,6 +108,7 @@ void ReportModel::Set(int row, int column, const Text& text) {
 void ReportModel::Clear() {
   beginResetModel();
   m_rows.Clear();
+  m_announced = 0;
   endResetModel();
 }
 
@@ -70,28 +133,58 @@ ReportList::ReportList(const ControlDescription& description, QWidget* parent)
     horizontalHeader()->resizeSection(static_cast<int>(i), description.columns[i].width);
   // A new row would otherwise lay out the view, set the scroll range (which
   // repaints the scroll bar) and repaint the whole view. Rows are appended one
-  // at a time while a search runs, so only a new row that is on screen is
-  // painted, and the range follows once a frame.
+  // at a time while a search runs, so the view hears of them once a frame and
+  // then paints only the new rows that are on screen.
   m_frame.setSingleShot(true);
-  m_frame.setInterval(16);
-  connect(&m_frame, &QTimer::timeout, this, &ReportList::updateGeometries);
+  m_frame.setInterval(kFrameMilliseconds);
+  connect(&m_frame, &QTimer::timeout, this, &ReportList::Frame);
   QObject::disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this,
                       SLOT(rowCountChanged(int, int)));
   connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
           [this](int oldCount, int newCount) {
-            if (newCount <= oldCount) {
-              m_frame.stop();
-              rowCountChanged(oldCount, newCount);
-              return;
-            }
-            if (!m_frame.isActive()) m_frame.start();
-            for (int row = oldCount; row < newCount; ++row) UpdateRow(row);
+            if (newCount < oldCount) rowCountChanged(oldCount, newCount);
           });
+  if (QWidget* window = parent ? parent->window() : nullptr;
+      window && !window->findChild<QObject*>(QString::fromLatin1(FramePacer::kName),
+                                             Qt::FindDirectChildrenOnly))
+    new FramePacer(*window);
+}
+
+int ReportList::Append(const std::vector<Text>& cells) {
+  if (!m_frame.isActive()) m_frame.start();
+  return m_model->Append(cells);
+}
+
+void ReportList::Frame() {
+  ShowNewRows();
+  if (!m_rangeStale) return;
+  const qint64 since = m_rangeSet.isValid() ? m_rangeSet.elapsed() : kRangeMilliseconds;
+  if (since < kRangeMilliseconds)
+    m_frame.start(static_cast<int>(kRangeMilliseconds - since));
+  else
+    UpdateRange();
 }
 
 void ReportList::Settle() {
-  if (!m_frame.isActive()) return;
   m_frame.stop();
+  ShowNewRows();
+  if (m_rangeStale) UpdateRange();
+}
+
+void ReportList::ShowNewRows() {
+  const int first = m_model->rowCount({});
+  if (!m_model->Announce()) return;
+  m_rangeStale = true;
+  const QRect top = visualRect(m_model->index(first, 0));
+  const QRect bottom = visualRect(m_model->index(m_model->rowCount({}) - 1, 0));
+  const QRect rows = QRect(QPoint(0, top.top()), QPoint(viewport()->width() - 1, bottom.bottom()))
+                         .intersected(viewport()->rect());
+  if (top.isValid() && !rows.isEmpty()) viewport()->update(rows);
+}
+
+void ReportList::UpdateRange() {
+  m_rangeStale = false;
+  m_rangeSet.start();
   updateGeometries();
 }
 
@@ -105,6 +198,12 @@ void ReportList::UpdateRow(int row) {
   const QRect cell = visualRect(m_model->index(row, 0));
   if (cell.isValid() && cell.intersects(viewport()->rect()))
     viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+}
+
+void ReportList::Select(int row) {
+  if (row < 0 || row >= m_model->Rows().Count()) return clearSelection();
+  Settle();
+  selectRow(row);
 }
 
 int ReportList::SelectedRow() const {

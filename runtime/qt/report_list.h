@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
 
@@ -14,6 +15,8 @@
 namespace fernwick::runtime {
 
 // The report list's rows: the exact GBK bytes, shown through the codec.
+// Appended rows are in the store at once; the views hear of them when
+// Announce() is called, so that many rows cost one notification.
 class ReportModel final : public QAbstractTableModel {
  public:
   ReportModel(const std::vector<ColumnDescription>& columns, QObject* parent);
@@ -23,14 +26,19 @@ class ReportModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+  // Every row, also those the views have not been told of yet.
   const ReportRows& Rows() const { return m_rows; }
   int Append(const std::vector<Text>& cells);
   void Set(int row, int column, const Text& text);
   void Clear();
+  // Tells the views of the rows appended since the last time; false when
+  // there were none.
+  bool Announce();
 
  private:
   std::vector<ColumnDescription> m_columns;
   ReportRows m_rows;
+  int m_announced = 0;  // the rows the views know of, the first of m_rows
 };
 
 // Grid lines, whole-row single selection, no sorting, no editing.
@@ -39,20 +47,33 @@ class ReportList final : public QTableView {
   ReportList(const ControlDescription& description, QWidget* parent);
 
   ReportModel& Model() const { return *m_model; }
+  // Appends a row to the store; the view shows it by the next frame.
+  int Append(const std::vector<Text>& cells);
   // Schedules a repaint of one row, when it is on screen.
   void UpdateRow(int row);
   // The selected row, -1 for none.
   int SelectedRow() const;
-  // Brings the scroll range up to date now instead of at the next frame.
+  // Selects a row of the store, or nothing when there is no such row.
+  void Select(int row);
+  // Shows every appended row and brings the scroll range up to date now
+  // instead of at the next frame.
   void Settle();
 
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  private:
+  void Frame();
+  // Tells the view of the appended rows and paints those on screen.
+  void ShowNewRows();
+  void UpdateRange();
+
   ReportModel* m_model;
-  // Rows arrive one blocking call at a time: the scroll range follows them
-  // once a frame, not once a row.
+  // Rows arrive one blocking call at a time, faster than frames: the view
+  // hears of them and paints them once a frame, not once a row, and sets its
+  // scroll range a few times a second.
   QTimer m_frame;
+  QElapsedTimer m_rangeSet;
+  bool m_rangeStale = false;  // rows were shown since the range was last set
 };
 
 }  // namespace fernwick::runtime

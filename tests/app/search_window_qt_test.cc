@@ -65,8 +65,9 @@ TEST_F(SearchWindowTest, ButtonFillsTheListWhileTheWindowStaysResponsive) {
       },
       20000));
   EXPECT_GE(counts.size(), 3u);  // at least one count per page, not all at the end
-  QCoreApplication::processEvents();
+  // The view hears of the last rows by the next frame.
   const QAbstractItemModel* model = Results()->model();
+  PumpUntil([&] { return model->rowCount() == 2 * 13; });
   ASSERT_EQ(model->rowCount(), 2 * 13);  // 15 serials a site, 7 and 14 rejected
   for (int row = 0; row < model->rowCount(); ++row)
     EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(row + 1));

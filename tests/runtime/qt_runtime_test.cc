@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -103,6 +104,7 @@ TEST(QtRuntime, AnAppendedRowRepaintsOnlyItself) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
   auto* list = qobject_cast<QTableView*>(rt.ControlWidget(w, "列表"));
   rt.AppendRow(w, "列表", {"a"});
+  ASSERT_TRUE(PumpUntil([&] { return list->model()->rowCount() == 1; }));
   QCoreApplication::processEvents();
 
   PaintedRegions painted(*list->viewport());
@@ -143,10 +145,11 @@ struct ShownList {
   }
   // The scroll range that shows the last row at the bottom of the list.
   int FullRange() const {
-    const int rows = list->model()->rowCount();
+    const int rows = rt.RowCount(window, "列表");  // also those the view has not heard of yet
+    const int height = list->verticalHeader()->defaultSectionSize();
     if (list->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
-      return std::max(0, list->verticalHeader()->length() - list->viewport()->height());
-    const int fit = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+      return std::max(0, rows * height - list->viewport()->height());
+    const int fit = list->viewport()->height() / height;
     return std::max(0, rows - fit);
   }
   // Lets the list catch up with its rows.
@@ -163,6 +166,15 @@ TEST(QtRuntime, RowsAppendedToAShownListAllReachTheScreen) {
   QtRuntime rt("/nonexistent");
   ShownList shown(rt);
   constexpr int kRows = 300;
+  // The count as the label showed it when it was last painted.
+  struct PaintedText final : QObject {
+    QString text;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) text = qobject_cast<QLabel*>(watched)->text();
+      return false;
+    }
+  } paintedCount;
+  rt.ControlWidget(shown.window, "标签")->installEventFilter(&paintedCount);
   shown.AppendFromWorker(kRows);
   // The count and the cells read right at once, before the list has caught up.
   ASSERT_EQ(rt.RowCount(shown.window, "列表"), kRows);
@@ -172,6 +184,8 @@ TEST(QtRuntime, RowsAppendedToAShownListAllReachTheScreen) {
   shown.Settle();
   QTableView& list = *shown.list;
   EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+  // The window paints at most once a frame, and its last change is painted.
+  EXPECT_TRUE(PumpUntil([&] { return paintedCount.text == QString::number(kRows); }));
   list.scrollToBottom();
   QCoreApplication::processEvents();
   const QRect viewport = list.viewport()->rect();
@@ -183,6 +197,26 @@ TEST(QtRuntime, RowsAppendedToAShownListAllReachTheScreen) {
   list.scrollTo(list.model()->index(kRows / 2, 0), QAbstractItemView::PositionAtTop);
   QCoreApplication::processEvents();
   EXPECT_EQ(list.indexAt(QPoint(1, 1)).row(), kRows / 2);
+}
+
+TEST(QtRuntime, RowsAppendedBetweenFramesReachTheViewTogether) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  QTableView& list = *shown.list;
+  int notices = 0;
+  QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, &list, [&] { ++notices; });
+  for (int i = 0; i < 100; ++i) rt.AppendRow(shown.window, "列表", {DecimalText(i), "name"});
+  // The store has them at once: the count, the cells and the selection.
+  EXPECT_EQ(rt.RowCount(shown.window, "列表"), 100);
+  EXPECT_EQ(rt.Cell(shown.window, "列表", 99, 0), DecimalText(99));
+  rt.SetCell(shown.window, "列表", 3, 1, "renamed");
+  rt.SetSelection(shown.window, "列表", 99);
+  EXPECT_EQ(rt.Selection(shown.window, "列表"), 99);
+
+  ASSERT_TRUE(PumpUntil([&] { return list.model()->rowCount() == 100; }));
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(list.model()->index(3, 1).data().toString(), QStringLiteral("renamed"));
+  EXPECT_TRUE(list.selectionModel()->isRowSelected(99, {}));
 }
 
 TEST(QtRuntime, TheScrollRangeFollowsTheRowsAfterAFrame) {
@@ -207,7 +241,7 @@ TEST(QtRuntime, ARowAppendedBelowTheShownRowsPaintsNothing) {
   ShownList shown(rt);
   shown.AppendFromWorker(30);
   shown.Settle();
-  QCoreApplication::processEvents();
+  PumpUntil([] { return false; }, 100);  // the window has painted the first rows
 
   PaintedRegions painted(*shown.list->viewport());
   shown.AppendFromWorker(5);
