@@ -16,6 +16,8 @@
 #include "runtime/qt/picture_button.h"
 #include "skin/application.h"
 #include "skin/controls/button.h"
+#include "skin/controls/edit.h"
+#include "skin/controls/list.h"
 #include "skin/controls/picture_button.h"
 #include "skin/controls/report_list.h"
 #include "skin/painting.h"
@@ -208,7 +210,11 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   const int index = static_cast<int>(m_windows.size());
   window.rendered = widget->size();
   LayOutCaptionButtons(window, widget->width());
-  if (m_state.controlsOn != 0) controls::AttachButtons(m_windows, index, m_state);
+  if (m_state.controlsOn != 0) {
+    controls::AttachButtons(m_windows, index, m_state);
+    controls::AttachEdits(m_windows, index, m_state);
+    controls::AttachLists(m_windows, index, m_state);
+  }
   window.skinned = true;
   window.dirty = true;
   widget->setProperty(kWindowIndex, index);

@@ -107,6 +107,26 @@ draw::Bitmap Tick() {
   return tick;
 }
 
+// A black triangle through three points on a transparent image.
+draw::Bitmap Arrow(int width, int height, QPointF a, QPointF b, QPointF c) {
+  draw::Bitmap arrow;
+  arrow.CreateFromSize(width, height);
+  draw::Graphics graphics;
+  graphics.CreateOnImage(arrow);
+  graphics.Clear(0);
+  draw::GraphicsPath path;
+  path.Create();
+  path.AddLine(static_cast<float>(a.x()), static_cast<float>(a.y()), static_cast<float>(b.x()),
+               static_cast<float>(b.y()));
+  path.AddLine(static_cast<float>(b.x()), static_cast<float>(b.y()), static_cast<float>(c.x()),
+               static_cast<float>(c.y()));
+  path.CloseFigure();
+  draw::SolidBrush black;
+  black.Create(ToArgb(colours::kBlack));
+  graphics.FillPath(black, path);
+  return arrow;
+}
+
 }  // namespace
 
 SkinImages SkinImages::Draw() {
@@ -154,6 +174,10 @@ SkinImages SkinImages::Draw() {
       [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, 0);
   images.icon = Icon();
   images.tick = Tick();
+  images.up = Arrow(7, 4, {0, 4}, {3.5, 0}, {7, 4});
+  images.down = Arrow(7, 4, {0, 0}, {3.5, 4}, {7, 0});
+  images.left = Arrow(4, 7, {4, 0}, {0, 3.5}, {4, 7});
+  images.right = Arrow(4, 7, {0, 0}, {4, 3.5}, {0, 7});
   return images;
 }
 

@@ -19,6 +19,8 @@ struct SkinImages {
   draw::Bitmap icon;             // the program's icon, 32 x 32
   // A green tick, 13 x 12, on white with alpha 0 (tinted per paint).
   draw::Bitmap tick;
+  // The scroll bars' black arrows: up and down 7 x 4, left and right 4 x 7.
+  draw::Bitmap up, down, left, right;
 
   // Needs a started drawing layer.
   static SkinImages Draw();

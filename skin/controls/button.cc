@@ -251,6 +251,8 @@ void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine) {
     record.kind = kind;
     record.initiallyChecked = button->isChecked();
     window.buttons.push_back(record);
+    // Its canvas covers it whole: nothing beneath needs painting first.
+    button->setAttribute(Qt::WA_OpaquePaintEvent);
     new ButtonProcedure(*button, static_cast<int>(window.buttons.size()), table, windowIndex,
                         engine);
     button->update();

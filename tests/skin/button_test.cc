@@ -55,9 +55,8 @@ class ButtonSkins : public ::testing::Test {
     testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
   }
 
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  }
+  // Lets held repaints through: the window paints at most once a frame.
+  static void Settle() { testing::PumpFor(50); }
   QAbstractButton& Button(const char* name) {
     return *static_cast<QAbstractButton*>(rt.ControlWidget(window, name));
   }

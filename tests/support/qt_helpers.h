@@ -23,6 +23,12 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000
   return true;
 }
 
+// Processes events for a while, so that timers and held repaints run.
+inline void PumpFor(int milliseconds) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // Presses `button` of the next message box that appears, once it is shown.
 inline void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr,
                                  QString* title = nullptr) {

@@ -1,0 +1,37 @@
+// Edit boxes over the window's picture: the text area shows the background
+// under the edit veiled with white, a thin frame around it shows focus and
+// hover, and a multi-line edit's scroll bar is the skin's. Typing, the caret,
+// selection and input methods stay the edit's own.
+#pragma once
+
+#include "skin/controls/control.h"
+
+namespace fernwick::skin::controls {
+
+// Attaches the window's direct single-line and multi-line edits.
+void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine);
+
+enum class EditFrame { Idle, Focused, Hot };
+
+// The frame of an edit of `size`: the veil over the whole canvas, then the
+// border by state.
+void PaintEditFrame(draw::Graphics& graphics, QSize size, EditFrame state,
+                    const EngineState& engine);
+
+class EditProcedure final : public ControlProcedure {
+ public:
+  EditProcedure(QWidget& edit, int number, WindowTable& table, int owner, EngineState& engine);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  EditFrame Frame() const;
+
+ private:
+  EditSkin* Record() const;
+  void PaintFrame(QWidget& edit, const QRegion& area, bool keepViewport);
+  void PaintViewport(QWidget& viewport, const QRegion& area);
+  void Hover();
+
+  QPointer<QWidget> m_viewport;  // a multi-line edit's text area
+};
+
+}  // namespace fernwick::skin::controls

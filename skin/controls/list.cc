@@ -1,0 +1,307 @@
+#include "skin/controls/list.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
+
+#include "skin/controls/scroll_bar.h"
+#include "skin/painting.h"
+
+namespace fernwick::skin::controls {
+
+namespace {
+
+constexpr int kFrameWidth = 2;
+constexpr int kSectionMargin = 6;  // between a section's edge and its caption
+
+void SeeThrough(QAbstractItemView& list) {
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::AlternateBase, Qt::transparent);
+  list.setPalette(palette);
+  list.viewport()->setAutoFillBackground(false);
+  // Every paint covers its area with the veiled picture first, so nothing
+  // beneath the rows has to be painted with them.
+  list.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+draw::LinearGradientBrush Down(float height, draw::Argb top, draw::Argb bottom) {
+  draw::LinearGradientBrush brush;
+  brush.Create({0, 0}, {0, height}, top, bottom, draw::kClamp);
+  return brush;
+}
+
+}  // namespace
+
+void PaintListFrame(draw::Graphics& graphics, QSize size, ListFrame state,
+                    const EngineState& engine) {
+  const auto W = static_cast<float>(size.width());
+  const auto H = static_cast<float>(size.height());
+  draw::Pen pen;
+  if (state == ListFrame::Hot) {
+    pen.Create(ToArgb(engine.themeColour, 200), 2);
+    graphics.DrawRectangle(pen, 1, 1, W - 2, H - 2);
+  } else {
+    pen.Create(
+        state == ListFrame::Focused ? ToArgb(engine.themeColour, 200) : ToArgb(colours::kBlack, 90),
+        1);
+    graphics.DrawRectangle(pen, 0, 0, W - 1, H - 1);
+  }
+}
+
+void PaintHeaderSection(draw::Graphics& graphics, const HeaderSection& section, bool buttonStyle,
+                        const draw::Font& font, const EngineState& engine) {
+  const auto w = static_cast<float>(section.size.width());
+  const auto h = static_cast<float>(section.size.height());
+  const ColorRef theme = engine.themeColour;
+  if (buttonStyle) {
+    graphics.FillRectangle(Down(h, ToArgb(colours::kWhite, 80), ToArgb(theme, 120)), 0, 0, w, h);
+    if (section.hot)
+      graphics.FillRectangle(Down(h, ToArgb(theme, 60), ToArgb(colours::kBlack, 30)), 0, 0, w, h);
+    if (section.pressed)
+      graphics.FillRectangle(Down(h, ToArgb(colours::kBlack, 30), ToArgb(colours::kWhite, 120)), 0,
+                             0, w, h);
+  } else {
+    graphics.FillRectangle(Down(h, ToArgb(theme, 60), ToArgb(theme, 10)), 0, 0, w, h);
+  }
+  draw::Pen separator;
+  separator.CreateFromBrush(Down(h, ToArgb(colours::kBlack, 60), ToArgb(colours::kWhite, 50)), 1);
+  graphics.DrawLine(separator, w - 1, 0, w - 1, h);
+
+  draw::StringFormat format;
+  format.Create(draw::kStringFormatNoWrap);
+  format.SetTrimming(draw::kTrimEllipsisCharacter);
+  draw::SolidBrush black;
+  black.Create(ToArgb(colours::kBlack));
+  graphics.DrawString(section.caption, font, black,
+                      QRectF(kSectionMargin, 0, w - 2 * kSectionMargin, h), &format);
+}
+
+void AttachLists(WindowTable& table, int windowIndex, EngineState& engine) {
+  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
+  QWidget* widget = window.window;
+  if (widget == nullptr) return;
+  std::vector<QHeaderView*> headers;
+  for (QAbstractItemView* list :
+       widget->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
+    if (qobject_cast<QHeaderView*>(list) != nullptr || list->property(kControlNumber).isValid())
+      continue;
+    window.lists.push_back({list, false, false});
+    SeeThrough(*list);
+    list->setFrameStyle(QFrame::Box | QFrame::Plain);
+    list->setLineWidth(kFrameWidth);
+    new ListProcedure(*list, static_cast<int>(window.lists.size()), table, windowIndex, engine);
+    SkinScrollBars(*list, table, windowIndex, engine);
+    // Scrolled rows are drawn again over the picture, not moved with it.
+    for (QScrollBar* bar : {list->verticalScrollBar(), list->horizontalScrollBar()})
+      QObject::connect(bar, &QScrollBar::valueChanged, list->viewport(),
+                       [viewport = list->viewport()] { viewport->update(); });
+    if (auto* grid = qobject_cast<QTableView*>(list); grid && grid->horizontalHeader())
+      headers.push_back(grid->horizontalHeader());
+  }
+  for (QHeaderView* header : headers) {
+    if (header->property(kControlNumber).isValid()) continue;
+    HeaderSkin record;
+    record.header = header;
+    record.buttonStyle = header->sectionsClickable();
+    window.headers.push_back(record);
+    header->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    new HeaderProcedure(*header, static_cast<int>(window.headers.size()), table, windowIndex,
+                        engine);
+    header->viewport()->update();
+  }
+}
+
+// --- Lists -------------------------------------------------------------------
+
+ListProcedure::ListProcedure(QAbstractItemView& list, int number, WindowTable& table, int owner,
+                             EngineState& engine)
+    : ControlProcedure(list, number, table, owner, engine), m_viewport(list.viewport()) {
+  Watch(*m_viewport);
+  m_viewport->setMouseTracking(true);
+}
+
+ListSkin* ListProcedure::Record() const {
+  SkinnedWindow* owner = Owner();
+  const int number = Number();
+  if (owner == nullptr || number < 1 || number > static_cast<int>(owner->lists.size()))
+    return nullptr;
+  ListSkin& record = owner->lists[static_cast<std::size_t>(number - 1)];
+  return record.list == m_control ? &record : nullptr;
+}
+
+ListFrame ListProcedure::Frame() const {
+  const ListSkin* record = Record();
+  if (record == nullptr) return ListFrame::Idle;
+  if (record->hotFrame) return ListFrame::Hot;
+  return record->hasFocus ? ListFrame::Focused : ListFrame::Idle;
+}
+
+bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
+  ListSkin* record = Record();
+  SkinnedWindow* owner = Owner();
+  if (record == nullptr || owner == nullptr) return false;
+  const auto hover = [&] {
+    owner->hotControl = Number();
+    if (owner->drawnHotControl == owner->hotControl && owner->hotKind == HotKind::List) return;
+    record->hotFrame = true;
+    owner->drawnHotControl = owner->hotControl;
+    owner->hotKind = HotKind::List;
+    m_control->update();
+  };
+  if (watched == m_viewport) {
+    if (event->type() == QEvent::MouseMove) hover();
+    if (event->type() != QEvent::Paint) return false;
+    const QRegion area = static_cast<QPaintEvent*>(event)->region();
+    std::optional<ControlCanvas> canvas =
+        VeiledCanvas(m_table, m_engine, *m_viewport, area.boundingRect());
+    if (!canvas) return false;
+    ++m_viewportPaints;
+    m_lastArea = area;
+    canvas->Present(*m_viewport);
+    canvas->PaintOnto(*m_viewport, area);
+    return false;  // the rows are drawn over it
+  }
+  if (watched != m_control) return false;
+  switch (event->type()) {
+    case QEvent::Paint: {
+      // The frame ring only: the viewport and the header paint the rest.
+      const QRegion area = static_cast<QPaintEvent*>(event)->region();
+      std::optional<ControlCanvas> canvas =
+          VeiledCanvas(m_table, m_engine, *m_control, m_control->rect());
+      if (!canvas) return false;
+      draw::Graphics graphics;
+      graphics.CreateOnImage(canvas->Surface());
+      PaintListFrame(graphics, m_control->size(), Frame(), m_engine);
+      const QRegion inside(static_cast<QFrame*>(m_control.data())->contentsRect());
+      canvas->Present(*m_control, inside);
+      if (const QRegion ring = area - inside; !ring.isEmpty()) canvas->PaintOnto(*m_control, ring);
+      return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      record->hasFocus = event->type() == QEvent::FocusIn;
+      m_control->update();
+      break;
+    case QEvent::Enter: hover(); break;
+    case QEvent::Leave:
+      if (owner->hotKind == HotKind::List && owner->drawnHotControl == Number())
+        owner->drawnHotControl = 0;
+      record->hotFrame = false;
+      m_control->update();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+// --- Headers -----------------------------------------------------------------
+
+HeaderProcedure::HeaderProcedure(QHeaderView& header, int number, WindowTable& table, int owner,
+                                 EngineState& engine)
+    : ControlProcedure(header, number, table, owner, engine), m_viewport(header.viewport()) {
+  Watch(*m_viewport);
+  m_viewport->setMouseTracking(true);
+}
+
+HeaderSkin* HeaderProcedure::Record() const {
+  SkinnedWindow* owner = Owner();
+  const int number = Number();
+  if (owner == nullptr || number < 1 || number > static_cast<int>(owner->headers.size()))
+    return nullptr;
+  HeaderSkin& record = owner->headers[static_cast<std::size_t>(number - 1)];
+  return record.header == m_control ? &record : nullptr;
+}
+
+int HeaderProcedure::HitTest(QPoint point) const {
+  const int visual = Header().visualIndexAt(point.x());
+  return visual < 0 ? 0 : visual + 1;
+}
+
+bool HeaderProcedure::eventFilter(QObject* watched, QEvent* event) {
+  HeaderSkin* record = Record();
+  SkinnedWindow* owner = Owner();
+  if (record == nullptr || owner == nullptr || watched != m_viewport) return false;
+  switch (event->type()) {
+    case QEvent::Paint: Paint(static_cast<QPaintEvent*>(event)->region()); return true;
+    case QEvent::MouseMove: {
+      owner->hotControl = Number();
+      owner->hotKind = HotKind::Header;
+      record->mouseInside = true;
+      record->hotItem = HitTest(static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (record->hotItem >= 1 && record->hotItem != record->drawnHotItem && !record->buttonDown) {
+        record->drawnHotItem = record->hotItem;
+        m_viewport->update();
+      } else if (record->hotItem == 0) {
+        record->drawnHotItem = 0;
+        record->mouseInside = false;
+        m_viewport->update();
+      }
+      owner->drawnHotControl = owner->hotControl;
+      break;
+    }
+    case QEvent::MouseButtonPress:
+      record->buttonDown = true;
+      if (record->hotItem >= 1) record->pressedItem = record->hotItem;
+      m_viewport->update();
+      break;
+    case QEvent::MouseButtonRelease:
+      record->buttonDown = false;
+      record->pressedItem = 0;
+      m_viewport->update();
+      break;
+    case QEvent::Leave:
+      owner->drawnHotControl = 0;
+      record->drawnHotItem = record->hotItem = 0;
+      record->mouseInside = false;
+      m_viewport->update();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+void HeaderProcedure::Paint(const QRegion& area) {
+  HeaderSkin& record = *Record();
+  QHeaderView& header = Header();
+  // What no section covers shows the veiled picture.
+  if (std::optional<ControlCanvas> rest =
+          VeiledCanvas(m_table, m_engine, *m_viewport, area.boundingRect())) {
+    rest->Present(*m_viewport);
+    rest->PaintOnto(*m_viewport, area);
+  }
+  draw::Font font;
+  font.CreateFromQFont(header.font());
+  const int count = header.count();
+  int lastVisible = -1;
+  for (int visual = 0; visual < count; ++visual)
+    if (!header.isSectionHidden(header.logicalIndex(visual))) lastVisible = visual;
+  const auto* list = qobject_cast<const QAbstractItemView*>(header.parentWidget());
+  const int listWidth = list ? list->viewport()->width() : m_viewport->width();
+  for (int visual = 0; visual <= lastVisible; ++visual) {
+    const int logical = header.logicalIndex(visual);
+    if (header.isSectionHidden(logical)) continue;
+    QRect rect(header.sectionViewportPosition(logical), 0, header.sectionSize(logical),
+               m_viewport->height());
+    // The last section reaches the list's right edge.
+    if (visual == lastVisible && rect.right() + 1 < listWidth) rect.setRight(listWidth - 1);
+    if (!area.intersects(rect)) continue;
+    std::optional<ControlCanvas> canvas = VeiledCanvas(m_table, m_engine, *m_viewport, rect);
+    if (!canvas) return;
+    HeaderSection section;
+    section.size = rect.size();
+    if (header.model() != nullptr)
+      section.caption =
+          Gbk(header.model()->headerData(logical, header.orientation()).toString().toStdString());
+    section.hot = record.buttonStyle && record.mouseInside && record.hotItem == visual + 1;
+    section.pressed = record.buttonStyle && record.pressedItem == visual + 1;
+    draw::Graphics graphics;
+    graphics.CreateOnImage(canvas->Surface());
+    PaintHeaderSection(graphics, section, record.buttonStyle, font, m_engine);
+    canvas->Present(*m_viewport);
+    canvas->PaintOnto(*m_viewport, area);
+  }
+}
+
+}  // namespace fernwick::skin::controls
