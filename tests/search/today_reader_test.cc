@@ -463,8 +463,12 @@ TEST(TodayReaderFixturesTest, KeepsOnlyTheRestrictedSiteOfARealPage) {
 
 // --- The demo engine -----------------------------------------------------------
 
+// On a thread of its own: the thread's connection closes with it, so the
+// engine's stop does not wait for an idle keep-alive connection to time out.
 std::string Get(const tools::DemoEngine& engine, std::string_view target) {
-  return WebRequest("http://" + engine.Host() + std::string(target));
+  std::string body;
+  std::thread([&] { body = WebRequest("http://" + engine.Host() + std::string(target)); }).join();
+  return body;
 }
 
 TEST(DemoEngineTest, ServesTodaysLayoutWithItsOwnPagerSteps) {
