@@ -137,31 +137,9 @@ void CompareSearches(runtime::QtRuntime& rt, app::Program& program, runtime::Win
   std::printf("; user-interface thread late by at most %.2f ms (goal 16)\n", worstLate);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool rowsOnly = argc > 1 && std::strcmp(argv[1], "--rows") == 0;
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  InitNetwork();
-  QApplication application(argc, argv);
-  runtime::QtRuntime rt("/nonexistent");
-  skin::Engine skin(rt);  // the window as the desktop program shows it
-  skin.StartSkinEngine();
-  app::Program program;
-  app::MainWindow window(rt, program, skin);
-  const runtime::WindowId main = window.Open();
-  CheckEverySite(rt, main);
-  rt.SetText(main, main_controls::kKeyword, "k");
-  // The window's first frames are painted before anything is measured.
-  MaxLateness([deadline = QDeadlineTimer(300)] { return deadline.hasExpired(); });
-
-  // (1) A real 22-site search, with the engine answering at once and with a
-  // delay, as a distant engine does.
-  if (!rowsOnly)
-    for (int delayMs : {0, 20}) CompareSearches(rt, program, main, delayMs);
-
-  // (2) One worker appending rows as a search worker does.
+// One worker appending rows to the visible list with the count label per
+// row, as a search worker does; gives rows per second.
+double AppendRows(runtime::QtRuntime& rt, runtime::WindowId main, const char* what) {
   rt.DeleteAllRows(main, main_controls::kResults);
   constexpr int kRows = 20000;
   rt.ProcessEvents();
@@ -189,9 +167,54 @@ int main(int argc, char** argv) {
   const double guiCpuPerRow = (ThreadCpuSeconds() - guiCpu) / kRows;
   worker.join();
   std::printf(
-      "one worker: %d rows in %.3f s = %.0f rows/s (goal 10000), user-interface thread late by "
-      "at most %.2f ms (goal 16); CPU per row: user-interface thread %.1f us, worker %.1f us\n",
-      kRows, seconds, kRows / seconds, lateRows, guiCpuPerRow * 1e6, workerCpu / kRows * 1e6);
+      "one worker, %s window: %d rows in %.3f s = %.0f rows/s (goal 10000), user-interface "
+      "thread late by at most %.2f ms (goal 16); CPU per row: user-interface thread %.1f us, "
+      "worker %.1f us\n",
+      what, kRows, seconds, kRows / seconds, lateRows, guiCpuPerRow * 1e6, workerCpu / kRows * 1e6);
+  return kRows / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool rowsOnly = argc > 1 && std::strcmp(argv[1], "--rows") == 0;
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  InitNetwork();
+  QApplication application(argc, argv);
+  runtime::QtRuntime rt("/nonexistent");
+  skin::Engine skin(rt);  // the window as the desktop program shows it
+  skin.StartSkinEngine();
+  app::Program program;
+  app::MainWindow window(rt, program, skin);
+  const runtime::WindowId main = window.Open();
+  CheckEverySite(rt, main);
+  rt.SetText(main, main_controls::kKeyword, "k");
+  // The window's first frames are painted before anything is measured.
+  MaxLateness([deadline = QDeadlineTimer(300)] { return deadline.hasExpired(); });
+
+  // (1) A real 22-site search, with the engine answering at once and with a
+  // delay, as a distant engine does.
+  if (!rowsOnly)
+    for (int delayMs : {0, 20}) CompareSearches(rt, program, main, delayMs);
+
+  // (2) One worker appending rows as a search worker does, to the skinned
+  // window and to a plain one, alternated.
+  // Closing a main window ends the runtime's work: both stay open to the end.
+  app::Program plainProgram;
+  skin_api::NoSkin noSkin;
+  app::MainWindow plainWindow(rt, plainProgram, noSkin);
+  const runtime::WindowId other = plainWindow.Open();
+  MaxLateness([deadline = QDeadlineTimer(300)] { return deadline.hasExpired(); });
+  double skinned = 0, plain = 0;
+  for (int round = 0; round < 2; ++round) {
+    skinned = std::max(skinned, AppendRows(rt, main, "skinned"));
+    plain = std::max(plain, AppendRows(rt, other, "plain"));
+  }
+  std::printf(
+      "skinned list: %.0f rows/s, plain list: %.0f rows/s: plain is %.2fx the skinned "
+      "rate (goal 1.2x, and at least 5000 rows/s skinned)\n",
+      skinned, plain, plain / skinned);
   rt.CloseWindow(main);
   return 0;
 }
