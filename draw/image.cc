@@ -134,6 +134,17 @@ bool Bitmap::CreateFromSize(int width, int height, int pixelFormat) {
   return Done(kOk);
 }
 
+bool Bitmap::CreateFromPixels(const QImage& pixels) {
+  m_image.reset();
+  if (!Started()) return false;
+  if (pixels.isNull()) return Done(kInvalidParameter);
+  auto image = std::make_shared<QImage>(pixels.convertToFormat(kStorage));
+  if (image->isNull()) return Done(kOutOfMemory);
+  m_image = std::move(image);
+  m_rawFormat = kFormatPng;
+  return Done(kOk);
+}
+
 bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height) {
   m_image.reset();
   if (!Started()) return false;

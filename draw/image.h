@@ -58,6 +58,8 @@ class Bitmap : public Image {
  public:
   bool CreateFromSize(int width, int height, int pixelFormat = kDefaultPixelFormat);
   bool CreateFromBytes(std::string_view bytes) { return LoadFromBytes(bytes); }
+  // A bitmap of pixels made elsewhere (a window grabbed from the screen).
+  bool CreateFromPixels(const QImage& pixels);
   // A copy of the rectangle of `source` that lies inside it, pixel for pixel.
   bool CloneFrom(const Image& source, int x, int y, int width, int height);
   // 0 outside the bitmap.

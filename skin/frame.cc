@@ -1,9 +1,12 @@
 #include "skin/frame.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QToolTip>
 
+#include "skin/effects.h"
 #include "skin/painting.h"
 #include "skin/render.h"
 #include "text/codec.h"
@@ -181,6 +184,12 @@ bool FrameProcedure::eventFilter(QObject* watched, QEvent* event) {
       window.justShown = false;
       break;
     case QEvent::Paint: return Paint(window, static_cast<QPaintEvent*>(event)->region());
+    case QEvent::Close:
+      if (PlayClosingEffect(window)) {
+        event->ignore();
+        return true;
+      }
+      break;
     case QEvent::WindowActivate: window.active = true; break;
     case QEvent::WindowDeactivate: window.active = false; break;
     case QEvent::WindowTitleChange:
@@ -232,6 +241,24 @@ bool FrameProcedure::Paint(SkinnedWindow& window, const QRegion& area) {
     return true;
   }
   PresentWindow(window, area);
+  return true;
+}
+
+bool FrameProcedure::PlayClosingEffect(SkinnedWindow& window) {
+  if (window.closingEffect == skin_api::ClosingEffect::None || window.effectPlayed) return false;
+  // Not while the program is going down, nor without a loop to play it in.
+  if (QCoreApplication::closingDown() || QThread::currentThread()->loopLevel() == 0) return false;
+  if (!m_window->isVisible() || m_window->isMinimized()) return false;
+  draw::Bitmap snapshot;
+  if (!snapshot.CreateFromPixels(m_window->grab().toImage())) return false;
+  window.effectPlayed = true;
+  QPointer<QWidget> target = m_window;
+  new EffectWindow(std::move(snapshot), EffectFrames(window.closingEffect, m_window->geometry()),
+                   [target] {
+                     if (target) target->close();
+                   });
+  // The snapshot stands in for the window until it closes.
+  m_window->setWindowOpacity(0);
   return true;
 }
 

@@ -64,6 +64,9 @@ class FrameProcedure final : public QObject {
   void ShowButton(SkinnedWindow& window, int button, int alpha);
   void ShowPressed(SkinnedWindow& window, int button);
   void ShowTitle(SkinnedWindow& window, const QString& text);
+  // Plays the window's closing effect and closes it after; false when it
+  // closes at once.
+  bool PlayClosingEffect(SkinnedWindow& window);
 
   QPointer<QWidget> m_window;
   WindowTable& m_table;

@@ -100,6 +100,7 @@ struct SkinnedWindow {
   bool justShown = false;
   bool laterShow = false;
   skin_api::ClosingEffect closingEffect = skin_api::ClosingEffect::None;
+  bool effectPlayed = false;  // the close that follows the effect goes through
   bool restorePending = false;
   bool active = false;
   int captionHeight = metrics::kMinCaptionHeight;
