@@ -53,7 +53,7 @@ enum class ButtonKind : int { Push = 0, Radio = 4, CheckBox = 5 };
 
 // One attached push button, check box or radio button.
 struct ButtonSkin {
-  QPointer<QAbstractButton> button;
+  QPointer<QWidget> button;  // a QWidget while it is being destroyed
   ButtonKind kind = ButtonKind::Push;
   bool hasFocus = false;
   bool initiallyChecked = false;

@@ -301,6 +301,7 @@ bool ButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
   ButtonSkin* record = Record();
   if (window == nullptr || record == nullptr) return false;
   QAbstractButton* button = Button();
+  if (button == nullptr) return false;
   const int number = Number();
   switch (event->type()) {
     case QEvent::MouseMove:

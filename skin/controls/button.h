@@ -63,7 +63,8 @@ class ButtonProcedure final : public ControlProcedure {
   void Paint(SkinnedWindow& window, ButtonSkin& record);
   int State(const SkinnedWindow& window, const ButtonSkin& record) const;
 
-  QAbstractButton* Button() const { return static_cast<QAbstractButton*>(m_control.data()); }
+  // Null while the button is being destroyed: it is only a QWidget then.
+  QAbstractButton* Button() const { return qobject_cast<QAbstractButton*>(m_control.data()); }
 
   int m_paints = 0;
   int m_lastState = 0;

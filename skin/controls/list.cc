@@ -174,7 +174,9 @@ bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
       draw::Graphics graphics;
       graphics.CreateOnImage(canvas->Surface());
       PaintListFrame(graphics, m_control->size(), Frame(), m_engine);
-      const QRegion inside(static_cast<QFrame*>(m_control.data())->contentsRect());
+      auto* frame = qobject_cast<QFrame*>(m_control.data());
+      if (frame == nullptr) return false;
+      const QRegion inside(frame->contentsRect());
       canvas->Present(*m_control, inside);
       if (const QRegion ring = area - inside; !ring.isEmpty()) canvas->PaintOnto(*m_control, ring);
       return true;
@@ -215,14 +217,15 @@ HeaderSkin* HeaderProcedure::Record() const {
 }
 
 int HeaderProcedure::HitTest(QPoint point) const {
-  const int visual = Header().visualIndexAt(point.x());
+  const int visual = Header()->visualIndexAt(point.x());
   return visual < 0 ? 0 : visual + 1;
 }
 
 bool HeaderProcedure::eventFilter(QObject* watched, QEvent* event) {
   HeaderSkin* record = Record();
   SkinnedWindow* owner = Owner();
-  if (record == nullptr || owner == nullptr || watched != m_viewport) return false;
+  if (record == nullptr || owner == nullptr || watched != m_viewport || Header() == nullptr)
+    return false;
   switch (event->type()) {
     case QEvent::Paint: Paint(static_cast<QPaintEvent*>(event)->region()); return true;
     case QEvent::MouseMove: {
@@ -264,7 +267,7 @@ bool HeaderProcedure::eventFilter(QObject* watched, QEvent* event) {
 
 void HeaderProcedure::Paint(const QRegion& area) {
   HeaderSkin& record = *Record();
-  QHeaderView& header = Header();
+  QHeaderView& header = *Header();
   // What no section covers shows the veiled picture.
   if (std::optional<ControlCanvas> rest =
           VeiledCanvas(m_table, m_engine, *m_viewport, area.boundingRect())) {

@@ -43,7 +43,6 @@ class ListProcedure final : public ControlProcedure {
 
  private:
   ListSkin* Record() const;
-  QAbstractItemView& List() const { return *static_cast<QAbstractItemView*>(m_control.data()); }
 
   QPointer<QWidget> m_viewport;
   int m_viewportPaints = 0;
@@ -59,7 +58,8 @@ class HeaderProcedure final : public ControlProcedure {
 
  private:
   HeaderSkin* Record() const;
-  QHeaderView& Header() const { return *static_cast<QHeaderView*>(m_control.data()); }
+  // Null while the header is being destroyed.
+  QHeaderView* Header() const { return qobject_cast<QHeaderView*>(m_control.data()); }
   // The 1-based section under a viewport point, 0 for none.
   int HitTest(QPoint point) const;
   void Paint(const QRegion& area);

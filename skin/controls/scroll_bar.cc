@@ -161,11 +161,11 @@ ScrollBarSkin::~ScrollBarSkin() {
 }
 
 bool ScrollBarSkin::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_bar) return false;
+  if (watched != m_bar || Bar() == nullptr) return false;
   switch (event->type()) {
     case QEvent::MouseMove: {
       const ScrollPart part = HitTestScrollBar(
-          PartsOf(GeometryOf(*m_bar)), static_cast<QMouseEvent*>(event)->position().toPoint());
+          PartsOf(GeometryOf(*Bar())), static_cast<QMouseEvent*>(event)->position().toPoint());
       if (part != m_hover) {
         m_hover = part;
         m_bar->update();
@@ -183,7 +183,7 @@ bool ScrollBarSkin::eventFilter(QObject* watched, QEvent* event) {
       if (!canvas) return false;  // outside a skinned window the style draws it
       draw::Graphics graphics;
       graphics.CreateOnImage(canvas->Surface());
-      PaintScrollBar(graphics, GeometryOf(*m_bar), m_hover, m_engine.themeColour, m_engine.images);
+      PaintScrollBar(graphics, GeometryOf(*Bar()), m_hover, m_engine.themeColour, m_engine.images);
       canvas->Present(*m_bar);
       canvas->PaintOnto(*m_bar);
       return true;

@@ -49,7 +49,9 @@ class ScrollBarSkin final : public QObject {
   ScrollPart Hover() const { return m_hover; }
 
  private:
-  QPointer<QScrollBar> m_bar;
+  // A QWidget: while the bar is being destroyed it is a QScrollBar no more.
+  QPointer<QWidget> m_bar;
+  QScrollBar* Bar() const { return qobject_cast<QScrollBar*>(m_bar.data()); }
   WindowTable& m_table;
   EngineState& m_engine;
   ScrollPart m_hover = ScrollPart::None;
