@@ -8,6 +8,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
 
@@ -17,9 +18,11 @@
 #include "skin/application.h"
 #include "skin/controls/button.h"
 #include "skin/controls/edit.h"
+#include "skin/controls/label.h"
 #include "skin/controls/list.h"
 #include "skin/controls/picture_button.h"
 #include "skin/controls/report_list.h"
+#include "skin/message_box.h"
 #include "skin/painting.h"
 
 namespace fernwick::skin {
@@ -105,6 +108,9 @@ void Engine::StartSkinEngine() {
 }
 
 void Engine::BeforeShow(QWidget& window) {
+  if (auto* box = qobject_cast<QMessageBox*>(&window);
+      box && box->property(runtime::kSkinnedLookProperty).toBool())
+    SkinMessageBoxDialog(*box);
   for (QTableView* list : window.findChildren<QTableView*>()) controls::SkinReportList(*list);
   for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
     if (dynamic_cast<runtime::PictureButton*>(button) != nullptr)
@@ -159,6 +165,7 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   SkinnedWindow& window = *record;
   window.id = id;
   window.window = widget;
+  window.key = widget;
   window.captionHeight = std::max(options.captionHeight.value_or(0), metrics::kMinCaptionHeight);
   window.helpButton = options.helpButton.value_or(0) != 0;
   window.mainMenuButton = options.mainMenuButton.value_or(0) != 0;
@@ -219,7 +226,7 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   window.dirty = true;
   widget->setProperty(kWindowIndex, index);
   window.procedure = new FrameProcedure(*widget, m_windows, m_state);
-  QObject::connect(widget, &QObject::destroyed, &m_context, [this, id] { Unskin(id); });
+  QObject::connect(widget, &QObject::destroyed, &m_context, [this, widget] { Unskin(widget); });
   if (shown) widget->show();  // a changed frame hides the window
 }
 
@@ -249,8 +256,46 @@ FrameProcedure* Engine::Procedure(int index) const {
   return record ? dynamic_cast<FrameProcedure*>(record->procedure.data()) : nullptr;
 }
 
-void Engine::Unskin(runtime::WindowId window) {
-  const int index = FindSkinnedWindow(window);
+void Engine::SkinMessageBoxDialog(QMessageBox& box) {
+  for (const auto& record : m_windows)
+    if (record->key == &box) return;
+  auto record = std::make_unique<skin::SkinnedWindow>();
+  SkinnedWindow& window = *record;
+  window.window = &box;
+  window.key = &box;
+  window.messageBox = true;
+  window.closeButton = true;
+  window.sizable = false;
+  window.titleFace = Gbk(metrics::kTitleFace);
+  window.titleFontSize = 13;
+  window.titleBold = false;
+  window.captionButtons.push_back(MakeButton(kClose, m_state.images.messageBoxClose));
+  box.setWindowFlags((box.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+  box.setAttribute(Qt::WA_OpaquePaintEvent);
+  box.setWindowOpacity(0);  // it fades in once painted
+  // The caption is painted inside the box now: its content moves below it.
+  if (QLayout* layout = box.layout()) {
+    QMargins margins = layout->contentsMargins();
+    margins.setTop(margins.top() + metrics::kMinCaptionHeight);
+    layout->setContentsMargins(margins);
+  }
+  m_windows.push_back(std::move(record));
+  const int index = static_cast<int>(m_windows.size());
+  box.setProperty(kWindowIndex, index);
+  if (m_state.controlsOn != 0) {
+    controls::AttachButtons(m_windows, index, m_state, true);
+    controls::AttachLabels(m_windows, index, m_state);
+  }
+  window.skinned = true;
+  window.dirty = true;
+  window.procedure = new MessageBoxProcedure(box, m_windows, m_state);
+  QObject::connect(&box, &QObject::destroyed, &m_context, [this, &box] { Unskin(&box); });
+}
+
+void Engine::Unskin(const QObject* window) {
+  int index = 0;
+  for (std::size_t i = 0; i < m_windows.size(); ++i)
+    if (m_windows[i]->key == window) index = static_cast<int>(i) + 1;
   if (index == 0) return;
   m_windows.erase(m_windows.begin() + (index - 1));
   for (std::size_t i = static_cast<std::size_t>(index - 1); i < m_windows.size(); ++i) {

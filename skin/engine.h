@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtWidgets/QMessageBox>
 
 #include "runtime/qt/qt_runtime.h"
 #include "skin/engine_state.h"
@@ -44,9 +45,11 @@ class Engine final : public skin_api::SkinEngine {
  private:
   // Gives a window or message box that is about to be shown its controls' look.
   void BeforeShow(QWidget& window);
+  // Gives one of the program's message boxes the skin's look.
+  void SkinMessageBoxDialog(QMessageBox& box);
   // Forgets a window that is being destroyed; later records move up and are
   // numbered again, their controls with them.
-  void Unskin(runtime::WindowId window);
+  void Unskin(const QObject* window);
 
   runtime::QtRuntime& m_runtime;
   QObject m_context;       // the engine's connections end with it

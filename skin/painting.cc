@@ -71,6 +71,28 @@ void DrawText(draw::Graphics& graphics, const Text& text, const draw::Font& font
   graphics.DrawString(text, font, brush, rectangle, &format);
 }
 
+// A blurred copy: drawn `k` times smaller and back to its size.
+draw::Bitmap Blurred(const draw::Bitmap& sharp, int w, int h, int k) {
+  draw::Bitmap small;
+  small.CreateFromSize(std::max(1, w / k), std::max(1, h / k));
+  draw::Graphics onSmall;
+  onSmall.CreateOnImage(small);
+  onSmall.Clear(0);
+  onSmall.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
+  onSmall.SetPixelOffsetMode(draw::kPixelOffsetNone);
+  onSmall.DrawImageRect(sharp, 0, 0, static_cast<float>(small.Width()),
+                        static_cast<float>(small.Height()));
+  draw::Bitmap blurred;
+  blurred.CreateFromSize(w, h);
+  draw::Graphics onBlurred;
+  onBlurred.CreateOnImage(blurred);
+  onBlurred.Clear(0);
+  onBlurred.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
+  onBlurred.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  onBlurred.DrawImageRect(small, 1, 1, static_cast<float>(w), static_cast<float>(h));
+  return blurred;
+}
+
 }  // namespace
 
 void DrawOutlinedText(draw::Graphics& graphics, const Text& text, QRectF rectangle,
@@ -100,29 +122,58 @@ void DrawGlowText(draw::Graphics& graphics, const Text& text, QRectF rectangle, 
   DrawText(onSharp, text, font, format, QRectF(0, 0, w, h), ToArgb(glowColour));
 
   // Down and up again: the blur of the halo.
-  draw::Bitmap small;
-  small.CreateFromSize(std::max(1, w / k), std::max(1, h / k));
-  draw::Graphics onSmall;
-  onSmall.CreateOnImage(small);
-  onSmall.Clear(0);
-  onSmall.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
-  onSmall.SetPixelOffsetMode(draw::kPixelOffsetNone);
-  onSmall.DrawImageRect(sharp, 0, 0, static_cast<float>(small.Width()),
-                        static_cast<float>(small.Height()));
-  draw::Bitmap halo;
-  halo.CreateFromSize(w, h);
-  draw::Graphics onHalo;
-  onHalo.CreateOnImage(halo);
-  onHalo.Clear(0);
-  onHalo.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
-  onHalo.SetSmoothingMode(draw::kSmoothingAntiAlias);
-  onHalo.DrawImageRect(small, 1, 1, static_cast<float>(w), static_cast<float>(h));
+  const draw::Bitmap halo = Blurred(sharp, w, h, k);
 
   graphics.DrawImage(halo, static_cast<float>(rectangle.x()), static_cast<float>(rectangle.y()));
   for (const QPointF shift : {QPointF(0, 1), QPointF(2, 1), QPointF(1, 0), QPointF(1, 2)})
     DrawText(graphics, text, font, format, rectangle.translated(shift),
              ToArgb(glowColour, metrics::kGlowEchoAlpha));
   DrawText(graphics, text, font, format, rectangle.translated(1, 1), ToArgb(textColour));
+}
+
+void DrawPathGlowText(draw::Graphics& graphics, const Text& text, QRectF rectangle,
+                      ColorRef textColour, ColorRef glowColour, int reduction, TextStyle style) {
+  const int w = std::max(1, static_cast<int>(rectangle.width()));
+  const int h = std::max(1, static_cast<int>(rectangle.height()));
+  draw::FontFamily family;
+  if (!family.CreateFromName(style.face.empty() ? Gbk(metrics::kDefaultFace) : style.face)) return;
+  draw::StringFormat format = MakeFormat(style.alignment);
+  format.SetLineAlignment(draw::kCenter);
+  const int size = style.size > 0 ? static_cast<int>(style.size) : 12;
+  const auto outline = [&](QRectF at) {
+    draw::GraphicsPath path;
+    path.Create();
+    path.AddString(text, family, style.style, size, at, &format);
+    return path;
+  };
+  const auto fill = [](draw::Graphics& on, const draw::GraphicsPath& path, draw::Argb colour) {
+    draw::SolidBrush brush;
+    brush.Create(colour);
+    on.FillPath(brush, path);
+  };
+  const auto stroke = [](draw::Graphics& on, const draw::GraphicsPath& path, draw::Argb colour,
+                         float width) {
+    draw::Pen pen;
+    pen.Create(colour, width);
+    on.DrawPath(pen, path);
+  };
+
+  draw::Bitmap sharp;
+  sharp.CreateFromSize(w, h);
+  draw::Graphics onSharp;
+  onSharp.CreateOnImage(sharp);
+  onSharp.Clear(0);
+  onSharp.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  const draw::GraphicsPath local = outline(QRectF(0, 0, w, h));
+  stroke(onSharp, local, ToArgb(glowColour), 1);
+  fill(onSharp, local, ToArgb(glowColour));
+  // The halo goes under the text, which it would otherwise wash out.
+  graphics.DrawImage(Blurred(sharp, w, h, std::max(1, reduction)),
+                     static_cast<float>(rectangle.x()), static_cast<float>(rectangle.y()));
+  graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  const draw::GraphicsPath placed = outline(rectangle);
+  stroke(graphics, placed, ToArgb(glowColour, 120), 2);
+  for (int i = 0; i < 4; ++i) fill(graphics, placed, ToArgb(textColour));
 }
 
 ColorRef PictureColour(std::string_view picture, int samples) {

@@ -48,6 +48,13 @@ void DrawOutlinedText(draw::Graphics& graphics, const Text& text, QRectF rectang
 void DrawGlowText(draw::Graphics& graphics, const Text& text, QRectF rectangle, ColorRef textColour,
                   ColorRef glowColour, int reduction, TextStyle style);
 
+// Glow text made of the text's outline: the outline filled and stroked in
+// the glow colour, blurred by drawing it `reduction` times smaller and back,
+// then the text stroked faintly in the glow colour and filled in the text
+// colour over it. Aligned near, centred vertically in the rectangle.
+void DrawPathGlowText(draw::Graphics& graphics, const Text& text, QRectF rectangle,
+                      ColorRef textColour, ColorRef glowColour, int reduction, TextStyle style);
+
 // The average colour of `samples` pixels at pseudo-random places, opaque
 // (0xFF in the top byte); 0xFF000000 for a picture that does not decode.
 ColorRef PictureColour(std::string_view picture, int samples = metrics::kPictureColourSamples);

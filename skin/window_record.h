@@ -101,6 +101,9 @@ struct SkinnedWindow {
   bool laterShow = false;
   skin_api::ClosingEffect closingEffect = skin_api::ClosingEffect::None;
   bool effectPlayed = false;  // the close that follows the effect goes through
+  bool messageBox = false;
+  bool closeHovered = false;     // a message box's painted close button
+  const QObject* key = nullptr;  // the window, to know it while it is destroyed
   bool restorePending = false;
   bool active = false;
   int captionHeight = metrics::kMinCaptionHeight;
@@ -134,6 +137,7 @@ struct SkinnedWindow {
   std::vector<EditSkin> edits;
   std::vector<ListSkin> lists;
   std::vector<HeaderSkin> headers;
+  std::vector<QPointer<QWidget>> statics;  // texts drawn as glow text (message boxes)
   // The event filters of the controls, removed when the engine goes.
   std::vector<QPointer<QObject>> controlFilters;
   // The control under the mouse, the one last drawn hot and its kind.

@@ -1,4 +1,5 @@
 // The Qt runtime's message boxes.
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
 
 #include <vector>
@@ -39,6 +40,14 @@ int QtRuntime::ShowMessageBox(WindowId owner, const Text& text, unsigned type, c
     for (const Choice& choice : choices) buttons |= choice.button;
     box.setStandardButtons(buttons);
     box.setDefaultButton(choices.front().button);
+    // A Chinese program's buttons read in Chinese whatever the system's language.
+    for (const auto& [button, caption] :
+         {std::pair{B::Ok, "确定"}, std::pair{B::Cancel, "取消"}, std::pair{B::Yes, "是"},
+          std::pair{B::No, "否"}, std::pair{B::Abort, "中止"}, std::pair{B::Retry, "重试"},
+          std::pair{B::Ignore, "忽略"}})
+      if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(caption));
+    // The skin gives the program's own boxes their look; the system's stay plain.
+    box.setProperty(kSkinnedLookProperty, look == MessageBoxLook::Skinned);
     if (look == MessageBoxLook::System) box.setWindowModality(Qt::ApplicationModal);
     BeforeShow(box);
     const int pressed = box.exec();

@@ -18,6 +18,9 @@ class QWidget;
 
 namespace fernwick::runtime {
 
+// Set (true) on a message box that the program shows through SkinMessageBox.
+inline constexpr char kSkinnedLookProperty[] = "SkinnedLook";
+
 // The program's GBK text at the Qt boundary.
 QString ToQString(std::string_view gbk);
 Text ToText(const QString& text);

@@ -240,7 +240,7 @@ draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme) {
 
 // --- Attaching ---------------------------------------------------------------
 
-void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine) {
+void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested) {
   SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
   QWidget* widget = window.window;
   if (widget == nullptr) return;
@@ -257,7 +257,7 @@ void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine) {
                         engine);
     button->update();
   };
-  const auto direct = Qt::FindDirectChildrenOnly;
+  const auto direct = nested ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly;
   for (QPushButton* button : widget->findChildren<QPushButton*>(direct))
     attach(button, ButtonKind::Push);
   for (QAbstractButton* button : widget->findChildren<QAbstractButton*>(direct)) {

@@ -21,9 +21,10 @@ enum ItemState : int {
 };
 
 // Attaches the push buttons, then the check boxes and radio buttons, among
-// the window's direct children; a button that is already attached, and the
+// the window's direct children (or all its children: a message box keeps its
+// buttons in a box of their own); a button that is already attached, and the
 // picture button that draws itself, are left out.
-void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine);
+void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested = false);
 
 // How a button's caption is drawn.
 struct Caption {

@@ -1,0 +1,53 @@
+#include "skin/controls/label.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontInfo>
+
+#include "skin/painting.h"
+
+namespace fernwick::skin::controls {
+
+void AttachLabels(WindowTable& table, int windowIndex, EngineState& engine) {
+  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
+  if (window.window == nullptr) return;
+  for (QLabel* label : window.window->findChildren<QLabel*>()) {
+    if (label->property(kControlNumber).isValid()) continue;
+    window.statics.emplace_back(label);
+    label->setAttribute(Qt::WA_OpaquePaintEvent);
+    new LabelProcedure(*label, static_cast<int>(window.statics.size()), table, windowIndex, engine);
+  }
+}
+
+LabelProcedure::LabelProcedure(QLabel& label, int number, WindowTable& table, int owner,
+                               EngineState& engine)
+    : ControlProcedure(label, number, table, owner, engine) {}
+
+bool LabelProcedure::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_control || event->type() != QEvent::Paint) return false;
+  auto* label = qobject_cast<QLabel*>(m_control.data());
+  if (label == nullptr) return false;
+  Paint(*label);
+  return true;
+}
+
+void LabelProcedure::Paint(QLabel& label) {
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, label, label.rect());
+  if (!canvas) return;
+  const QString text = label.text();
+  if (!text.trimmed().isEmpty()) {
+    draw::Graphics graphics;
+    graphics.CreateOnImage(canvas->Surface());
+    const QFont& font = label.font();
+    const float size =
+        font.pixelSize() > 0 ? static_cast<float>(font.pixelSize()) : QFontInfo(font).pixelSize();
+    TextStyle style{Gbk(font.family().toStdString()), size,
+                    font.bold() ? draw::kBold : draw::kRegular, draw::kNear};
+    DrawGlowText(graphics, Gbk(text.toStdString()),
+                 QRectF(-2, 0, label.width() + size + 10, label.height()), colours::kBlack,
+                 colours::kWhite, metrics::kGlowReduction, style);
+  }
+  canvas->Present(label);
+  canvas->PaintOnto(label);
+}
+
+}  // namespace fernwick::skin::controls

@@ -1,0 +1,228 @@
+#include "skin/message_box.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QWindow>
+
+#include <cmath>
+
+#include "skin/painting.h"
+#include "skin/render.h"
+
+namespace fernwick::skin {
+
+namespace {
+
+constexpr int kFadeSteps = 10;
+constexpr int kFadeAlphaStep = 24;  // the box ends at 240, a little see-through
+constexpr char kTitleFace[] = "黑体";
+
+draw::Argb White(int alpha) {
+  return ToArgb(colours::kWhite, alpha);
+}
+
+QRect CloseRect(const SkinnedWindow& box) {
+  return box.captionButtons.empty() ? QRect() : box.captionButtons.front().rectangle.toRect();
+}
+
+}  // namespace
+
+void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
+  QWidget* widget = box.window;
+  if (widget == nullptr) return;
+  const int W = widget->width(), H = widget->height();
+  const auto w = static_cast<float>(W), h = static_cast<float>(H);
+  box.composition = draw::Bitmap();
+  box.composition.CreateFromSize(W, H);
+  draw::Graphics graphics;
+  graphics.CreateOnImage(box.composition);
+  graphics.Clear(ToArgb(engine.pictureColour));
+  if (!engine.decoded.IsEmpty()) graphics.DrawImage(engine.decoded, 0, 0);
+  draw::SolidBrush veil;
+  veil.Create(ToArgb(engine.pictureColour, 150));
+  graphics.FillRectangle(veil, 0, 0, w, h);
+  veil.Create(White(100));
+  graphics.FillRectangle(veil, 0, 0, w, h);
+  box.captionCache = CopyOf(box.composition);  // what the close button stands on
+
+  const auto p = static_cast<float>(std::floor(0.32 * H));
+  graphics.FillRectangle(VerticalGradient(0, 25, h - p + 5, White(120), White(200)), 0, 25, w,
+                         h - p - 25);
+  graphics.FillRectangle(VerticalGradient(0, h - p, h, White(160), White(80)), 0, h - p, w, p);
+  draw::Pen line;
+  line.Create(ToArgb(colours::kBlack, 30), 1);
+  graphics.DrawLine(line, 5, h - p, w - 5, h - p);
+  line.Create(White(30), 1);
+  graphics.DrawLine(line, 5, h - p - 1, w - 5, h - p - 1);
+  draw::GraphicsPath outer, inner;
+  outer.Create();
+  inner.Create();
+  AddRoundedRectangle(outer, 0, 0, w - 1, h - 1, 5);
+  AddRoundedRectangle(inner, 1, 1, w - 3, h - 3, 3);
+  draw::Pen edge;
+  edge.Create(ToArgb(colours::kBlack, 120), 1);
+  graphics.DrawPath(edge, outer);
+  edge.Create(White(180), 1);
+  graphics.DrawPath(edge, inner);
+  DrawPathGlowText(graphics, Gbk(widget->windowTitle().toStdString()), QRectF(8, -3, w, 30),
+                   colours::kBlack, colours::kWhite, metrics::kGlowReduction,
+                   {Gbk(kTitleFace), 12, draw::kRegular, draw::kNear});
+  box.background = CopyOf(box.composition);
+  DrawMessageBoxClose(box, engine, false);
+  box.dirty = false;
+  box.rendered = widget->size();
+}
+
+void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hovered) {
+  if (box.composition.IsEmpty() || box.captionCache.IsEmpty()) return;
+  const QRect r = CloseRect(box);
+  const auto x = static_cast<float>(r.x()), y = static_cast<float>(r.y());
+  const auto w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+  draw::Graphics graphics;
+  graphics.CreateOnImage(box.composition);
+  graphics.SetClipRect(x, y + 2, w - 2, h);
+  if (hovered) {
+    graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+    draw::GraphicsPath face, ring;
+    face.Create();
+    ring.Create();
+    AddRoundedRectangle(face, x + 6, y + 2, w - 12, h - 4, 5);
+    AddRoundedRectangle(ring, x + 7, y + 3, w - 14, h - 6, 3);
+    graphics.FillPath(
+        VerticalGradient(x + 3, y + 2, y + h - 2, White(10), ToArgb(colours::kRed, 200)), face);
+    draw::Pen pen;
+    pen.Create(White(130), 1);
+    graphics.DrawPath(pen, ring);
+  } else {
+    graphics.DrawImage(box.captionCache, 0, 0);
+  }
+  graphics.DrawImage(engine.images.messageBoxClose, x, y + 3);
+  box.captionButtons.front().shownLook = hovered ? metrics::kFullHoverAlpha : 0;
+}
+
+bool OnMessageBoxClose(const SkinnedWindow& box, QPoint point) {
+  const QRectF& strip = box.strip;
+  const int W = box.window ? box.window->width() : 0;
+  return point.x() > strip.left() && point.x() < W - 5 && point.y() > 3 && point.y() <= 20;
+}
+
+// --- The event filter --------------------------------------------------------
+
+MessageBoxProcedure::MessageBoxProcedure(QMessageBox& box, WindowTable& table, EngineState& engine)
+    : QObject(&box), m_box(&box), m_table(table), m_engine(engine) {
+  m_fade.setSingleShot(true);
+  m_fade.setTimerType(Qt::PreciseTimer);
+  connect(&m_fade, &QTimer::timeout, this, &MessageBoxProcedure::FadeStep);
+  box.setMouseTracking(true);
+  box.installEventFilter(this);
+}
+
+MessageBoxProcedure::~MessageBoxProcedure() {
+  if (m_box) m_box->removeEventFilter(this);
+}
+
+SkinnedWindow* MessageBoxProcedure::Record() const {
+  for (const auto& record : m_table)
+    if (record->window == m_box && m_box != nullptr) return record.get();
+  return nullptr;
+}
+
+void MessageBoxProcedure::FadeStep() {
+  if (m_box == nullptr) return;
+  if (m_fadeStep > 0) {
+    const double opacity = kFadeAlphaStep * m_fadeStep / 255.0;
+    m_fadeSteps.push_back(opacity);
+    m_box->setWindowOpacity(opacity);
+  }
+  if (m_fadeStep >= kFadeSteps) return;
+  ++m_fadeStep;
+  m_fade.start(50 - 5 * m_fadeStep);  // 45, 40, .. 0 ms
+}
+
+bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_box) return false;
+  SkinnedWindow* record = Record();
+  if (record == nullptr) return false;
+  SkinnedWindow& box = *record;
+  switch (event->type()) {
+    case QEvent::Resize: {
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      if (size.width() != m_widened) {
+        // Wider than Qt made it, once for each size it makes.
+        m_widened = size.width() + kMessageBoxWidening;
+        m_box->setFixedSize(m_widened, size.height());
+        return false;
+      }
+      const int W = size.width();
+      box.strip =
+          QRectF(W - kMessageBoxCloseWidth, 0, kMessageBoxCloseWidth + 5, kMessageBoxStripHeight);
+      box.captionButtons.front().rectangle =
+          QRectF(W - kMessageBoxCloseWidth, 0, kMessageBoxCloseWidth, kMessageBoxStripHeight);
+      box.dirty = true;
+      m_box->setMask(RoundedShape(size));
+      break;
+    }
+    case QEvent::Paint:
+      if (box.dirty || box.composition.IsEmpty()) {
+        RenderMessageBox(box, m_engine);
+        if (box.closeHovered) DrawMessageBoxClose(box, m_engine, true);
+      }
+      draw::Present(*m_box, box.composition, QPoint(0, 0),
+                    static_cast<QPaintEvent*>(event)->region());
+      if (m_fadeStep == 0) FadeStep();
+      return true;
+    case QEvent::MouseMove: {
+      const QMouseEvent& move = *static_cast<QMouseEvent*>(event);
+      if (box.movePress) {
+        m_box->move(box.moveOrigin + move.globalPosition().toPoint() - *box.movePress);
+        return true;
+      }
+      const bool on = OnMessageBoxClose(box, move.position().toPoint());
+      if (on != box.closeHovered) {
+        box.closeHovered = on;
+        DrawMessageBoxClose(box, m_engine, on);
+        m_box->update(CloseRect(box));
+      }
+      break;
+    }
+    case QEvent::Leave:
+      if (box.closeHovered) {
+        box.closeHovered = false;
+        DrawMessageBoxClose(box, m_engine, false);
+        m_box->update(CloseRect(box));
+      }
+      break;
+    case QEvent::MouseButtonPress: {
+      const QMouseEvent& press = *static_cast<QMouseEvent*>(event);
+      if (press.button() != Qt::LeftButton) break;
+      const QPoint at = press.position().toPoint();
+      if (OnMessageBoxClose(box, at)) return true;
+      if (at.y() <= metrics::kMinCaptionHeight) {
+        QWindow* handle = m_box->windowHandle();
+        if (handle == nullptr || !handle->startSystemMove()) {
+          box.movePress = press.globalPosition().toPoint();
+          box.moveOrigin = m_box->pos();
+        }
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      const QMouseEvent& release = *static_cast<QMouseEvent*>(event);
+      if (release.button() != Qt::LeftButton) break;
+      if (box.movePress) {
+        box.movePress.reset();
+        return true;
+      }
+      if (OnMessageBoxClose(box, release.position().toPoint())) {
+        m_box->close();  // answered as the box answers its own close
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  return false;
+}
+
+}  // namespace fernwick::skin

@@ -1,0 +1,52 @@
+// The program's message boxes in the skin: a rounded, frameless box 6 pixels
+// wider than Qt made it, painted with the photograph under white panels, its
+// title in glow text, a painted close button, the skin's push buttons, its
+// texts as glow text, and a fade-in to alpha 240. The box keeps running
+// itself (modal loop, buttons, keyboard); only its look and its caption's
+// reactions change.
+#pragma once
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
+
+#include "skin/engine_state.h"
+#include "skin/frame.h"
+
+namespace fernwick::skin {
+
+inline constexpr int kMessageBoxWidening = 6;
+inline constexpr int kMessageBoxCloseWidth = 36;
+inline constexpr int kMessageBoxStripHeight = 22;
+
+// Draws the whole box into its record's composition surface; keeps the
+// background (before the controls) and the picture under the close button.
+void RenderMessageBox(SkinnedWindow& box, const EngineState& engine);
+// The close button of the box, normal or hovered, on the composition surface.
+void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hovered);
+// Whether a box point is on the painted close button.
+bool OnMessageBoxClose(const SkinnedWindow& box, QPoint point);
+
+// The event filter of a skinned box.
+class MessageBoxProcedure final : public QObject {
+ public:
+  MessageBoxProcedure(QMessageBox& box, WindowTable& table, EngineState& engine);
+  ~MessageBoxProcedure() override;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The opacity steps asked for so far.
+  const std::vector<double>& FadeSteps() const { return m_fadeSteps; }
+
+ private:
+  SkinnedWindow* Record() const;
+  void FadeStep();
+
+  QPointer<QWidget> m_box;
+  WindowTable& m_table;
+  EngineState& m_engine;
+  QTimer m_fade;
+  int m_fadeStep = 0;  // 0: not started
+  std::vector<double> m_fadeSteps;
+  int m_widened = 0;  // the width the box was last widened to
+};
+
+}  // namespace fernwick::skin

@@ -1,0 +1,148 @@
+// The program's message boxes in the skin: their size and shape, the
+// painted close button, the answers, the fade-in, and the plain system box
+// beside them.
+#include <gtest/gtest.h>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "skin/engine.h"
+#include "skin/message_box.h"
+#include "skin/painting.h"
+#include "tests/support/qt_helpers.h"
+#include "tests/support/test_form.h"
+
+namespace fernwick::skin {
+namespace {
+
+using runtime::WindowId;
+
+std::string Background() {
+  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs `act` on the next message box once it has been painted.
+void WithNextBox(const std::function<void(QMessageBox&)>& act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      poll->deleteLater();
+      // Let it paint and fade in first.
+      QTimer::singleShot(400, box, [box, act] { act(*box); });
+      return;
+    }
+  });
+  poll->start(10);
+}
+
+void Mouse(QWidget& widget, QEvent::Type type, QPoint at) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+class SkinnedBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.StartSkinEngine();
+    engine.SetSkinTheme({}, Background(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    window = rt.CreateForm(testing::TestForm(), nullptr);
+    engine.SkinWindow(window, {});
+    rt.ShowWindow(window);
+  }
+  void TearDown() override {
+    rt.CloseWindow(window);
+    testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
+  }
+  SkinnedWindow* BoxRecord(QMessageBox& box) {
+    for (int i = 1; engine.Record(i) != nullptr; ++i)
+      if (engine.Record(i)->window == &box) return engine.Record(i);
+    return nullptr;
+  }
+
+  runtime::QtRuntime rt{"/nonexistent"};
+  Engine engine{rt};
+  WindowId window = 0;
+};
+
+TEST_F(SkinnedBoxes, AnswersAndThePaintedCloseButton) {
+  struct Case {
+    unsigned type;
+    const char* press;  // a button's text, or nullptr for the painted close button
+    int answer;
+  };
+  const Case cases[] = {
+      {runtime::kBoxOk, "确定", 0},        {runtime::kBoxOk, nullptr, 0},
+      {runtime::kBoxOkCancel, "确定", 0},  {runtime::kBoxOkCancel, "取消", 1},
+      {runtime::kBoxOkCancel, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    WithNextBox([&](QMessageBox& box) {
+      if (c.press != nullptr) {
+        for (QPushButton* button : box.findChildren<QPushButton*>())
+          if (button->text() == QString::fromUtf8(c.press)) button->click();
+        return;
+      }
+      const QPoint close(box.width() - 18, 12);
+      Mouse(box, QEvent::MouseMove, close);
+      Mouse(box, QEvent::MouseButtonPress, close);
+      Mouse(box, QEvent::MouseButtonRelease, close);
+    });
+    EXPECT_EQ(runtime::SkinMessageBox(rt, window, Gbk("内容"), c.type, Gbk("提示")), c.answer)
+        << c.type << " " << (c.press ? c.press : "close");
+  }
+}
+
+TEST_F(SkinnedBoxes, WiderRoundedHoveredAndFadedIn) {
+  int plainWidth = 0;
+  WithNextBox([&](QMessageBox& box) {
+    plainWidth = box.width();
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    box.button(QMessageBox::Ok)->click();
+  });
+  runtime::SystemMessageBox(rt, Gbk("一段说明文字"), Gbk("提示"));
+
+  WithNextBox([&](QMessageBox& box) {
+    SkinnedWindow* record = BoxRecord(box);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(box.width(), plainWidth + 6);
+    const QRegion shape = box.mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(2, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(box.width() / 2, box.height() / 2)));
+
+    // The painted close button turns red under the mouse, and back.
+    const QPoint close(box.width() - 18, 12);
+    Mouse(box, QEvent::MouseMove, close);
+    EXPECT_TRUE(record->closeHovered);
+    const QColor hot = QColor::fromRgba(record->composition.GetPixel(box.width() - 30, 17));
+    EXPECT_GT(hot.red(), hot.blue() + 40);
+    Mouse(box, QEvent::MouseMove, QPoint(20, 60));
+    EXPECT_FALSE(record->closeHovered);
+
+    // Ten fade steps of 24 up to 240.
+    MessageBoxProcedure* procedure = nullptr;
+    for (QObject* child : box.children())
+      if (auto* found = dynamic_cast<MessageBoxProcedure*>(child)) procedure = found;
+    ASSERT_NE(procedure, nullptr);
+    ASSERT_EQ(procedure->FadeSteps().size(), 10u);
+    EXPECT_DOUBLE_EQ(procedure->FadeSteps().front(), 24 / 255.0);
+    EXPECT_DOUBLE_EQ(procedure->FadeSteps().back(), 240 / 255.0);
+    box.button(QMessageBox::Ok)->click();
+  });
+  runtime::SkinMessageBox(rt, window, Gbk("一段说明文字"), runtime::kBoxOk, Gbk("提示"));
+  // The box is forgotten with its window.
+  EXPECT_EQ(engine.Record(2), nullptr);
+}
+
+}  // namespace
+}  // namespace fernwick::skin
