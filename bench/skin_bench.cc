@@ -4,7 +4,8 @@
 // paint; on the program's main window, painting one check box through its
 // canvas and the full render followed by every site check box. Goals: full
 // render at most 3 ms, a fade step at most 0.5 ms, one check box at most
-// 0.2 ms, the render and the check boxes at most 5 ms.
+// 0.2 ms, the render and the check boxes at most 5 ms, an effect frame at
+// most 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QMouseEvent>
@@ -17,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "skin/controls/button.h"
+#include "skin/effects.h"
 #include "skin/engine.h"
 #include "skin/painting.h"
 #include "skin/render.h"
@@ -94,6 +96,16 @@ void BM_PresentWholeWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PresentWholeWindow)->Unit(benchmark::kMillisecond);
+
+// One frame of the closing effect: the window's snapshot scaled to the
+// smallest pulse frame.
+void BM_EffectFrame(benchmark::State& state) {
+  Window window;
+  draw::Bitmap snapshot;
+  snapshot.CreateFromPixels(window.rt.WindowWidget(window.id)->grab().toImage());
+  for (auto _ : state) benchmark::DoNotOptimize(skin::FrameImage(snapshot, QSize(625, 497)));
+}
+BENCHMARK(BM_EffectFrame)->Unit(benchmark::kMillisecond);
 
 // The program's main window as the desktop program opens it.
 struct MainWindow {
