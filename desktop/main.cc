@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "desktop/skin_gallery.h"
 #include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "skin/engine.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   runtime::QtRuntime runtime;
   skin::Engine skin(runtime);
   skin.StartSkinEngine();
+  if (QCoreApplication::arguments().contains(QStringLiteral("--skin-gallery"))) {
+    desktop::OpenSkinGallery(runtime, skin);
+    return application.exec();
+  }
   app::Program program;
   app::ApplyEnvironment(program);
   app::MainWindow window(runtime, program, skin);

@@ -20,6 +20,7 @@
 #include "skin/controls/edit.h"
 #include "skin/controls/label.h"
 #include "skin/controls/list.h"
+#include "skin/controls/other.h"
 #include "skin/controls/picture_button.h"
 #include "skin/controls/report_list.h"
 #include "skin/message_box.h"
@@ -220,6 +221,7 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   if (m_state.controlsOn != 0) {
     controls::AttachButtons(m_windows, index, m_state);
     controls::AttachEdits(m_windows, index, m_state);
+    controls::AttachOthers(m_windows, index, m_state);
     controls::AttachLists(m_windows, index, m_state);
   }
   window.skinned = true;

@@ -139,6 +139,7 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
       DrawButton(window, engine, graphics, static_cast<int>(i) + 1, 0);
   }
   window.background = CopyOf(window.composition);
+  for (ControlSkin& container : window.containers) container.page = draw::Bitmap();
   window.dirty = false;
   window.rendered = client;
   if (present) widget->update();

@@ -86,6 +86,19 @@ struct HeaderSkin {
   bool buttonDown = false;
 };
 
+// One attached control of the other kinds: a combo box, trackbar, progress
+// bar, up-down control, toolbar or container (a tab control).
+struct ControlSkin {
+  QPointer<QWidget> control;
+  bool hasFocus = false;
+  int hoverPart = 0;    // 1 the first half (up or left), 2 the second
+  int pressedPart = 0;  // the same for the pressed half
+  // A container's page: the window's picture under it, veiled as the page
+  // is, which the controls inside take their background from.
+  draw::Bitmap page;
+  int pageVeil = 255;
+};
+
 // One running hover fade: the 1-based button and how many steps it has gone.
 struct Fade {
   int button = 0;
@@ -137,6 +150,7 @@ struct SkinnedWindow {
   std::vector<EditSkin> edits;
   std::vector<ListSkin> lists;
   std::vector<HeaderSkin> headers;
+  std::vector<ControlSkin> combos, trackbars, progressBars, upDowns, toolbars, containers;
   std::vector<QPointer<QWidget>> statics;  // texts drawn as glow text (message boxes)
   // The event filters of the controls, removed when the engine goes.
   std::vector<QPointer<QObject>> controlFilters;

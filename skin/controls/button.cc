@@ -240,9 +240,10 @@ draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme) {
 
 // --- Attaching ---------------------------------------------------------------
 
-void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested) {
+void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested,
+                   QWidget* within) {
   SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* widget = window.window;
+  QWidget* widget = within ? within : window.window.data();
   if (widget == nullptr) return;
   const auto attach = [&](QAbstractButton* button, ButtonKind kind) {
     if (button->property(kControlNumber).isValid()) return;  // attached already

@@ -24,7 +24,8 @@ enum ItemState : int {
 // the window's direct children (or all its children: a message box keeps its
 // buttons in a box of their own); a button that is already attached, and the
 // picture button that draws itself, are left out.
-void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested = false);
+void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested = false,
+                   QWidget* within = nullptr);
 
 // How a button's caption is drawn.
 struct Caption {

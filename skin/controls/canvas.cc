@@ -11,6 +11,45 @@ int FindOwner(const WindowTable& table, const QWidget& control) {
   return 0;
 }
 
+namespace {
+
+constexpr char kContainerMark[] = "Mb_zpf";
+
+// The page picture of the container `control` sits in (a tab control's
+// pages), and the page's widget; none outside a container.
+std::pair<const draw::Image*, const QWidget*> PageOf(SkinnedWindow& window,
+                                                     const QWidget& control) {
+  for (const QWidget* w = control.parentWidget(); w != nullptr && w != window.window;
+       w = w->parentWidget()) {
+    if (!w->property(kContainerMark).isValid()) continue;
+    for (ControlSkin& container : window.containers) {
+      if (container.control != w->parentWidget()) continue;
+      const QSize size = w->size();
+      if (container.page.IsEmpty() || static_cast<int>(container.page.Width()) != size.width() ||
+          static_cast<int>(container.page.Height()) != size.height()) {
+        // The window's picture under the pages, veiled as the tab control
+        // veils its page area.
+        const QPoint at = w->mapTo(window.window, QPoint(0, 0));
+        container.page = draw::Bitmap();
+        if (window.background.IsEmpty() ||
+            !container.page.CloneFrom(window.background, at.x(), at.y(), size.width(),
+                                      size.height()))
+          return {nullptr, nullptr};
+        draw::Graphics graphics;
+        graphics.CreateOnImage(container.page);
+        draw::SolidBrush veil;
+        veil.Create(ToArgb(colours::kWhite, container.pageVeil));
+        graphics.FillRectangle(veil, 0, 0, static_cast<float>(size.width()),
+                               static_cast<float>(size.height()));
+      }
+      return {&container.page, w};
+    }
+  }
+  return {nullptr, nullptr};
+}
+
+}  // namespace
+
 std::optional<ControlCanvas> ControlCanvas::Make(const WindowTable& table, const QWidget& control,
                                                  QRect rect) {
   const int owner = FindOwner(table, control);
@@ -18,14 +57,15 @@ std::optional<ControlCanvas> ControlCanvas::Make(const WindowTable& table, const
   SkinnedWindow& window = *table[static_cast<std::size_t>(owner - 1)];
   ControlCanvas canvas(window, rect);
   if (!canvas.m_surface.CreateFromSize(rect.width(), rect.height())) return std::nullopt;
-  if (!window.background.IsEmpty() && window.window != nullptr) {
-    const QPoint offset = control.mapTo(window.window, rect.topLeft());
-    draw::Graphics graphics;
-    graphics.CreateOnImage(canvas.m_surface);
-    graphics.SetCompositingMode(draw::kCompositingSourceCopy);
-    graphics.DrawImage(window.background, static_cast<float>(-offset.x()),
-                       static_cast<float>(-offset.y()));
-  }
+  if (window.background.IsEmpty() || window.window == nullptr) return canvas;
+  // Inside a container the page is the background; elsewhere the window's.
+  const auto [page, pageWidget] = PageOf(window, control);
+  const draw::Image& source = page ? *page : window.background;
+  const QPoint offset = control.mapTo(page ? pageWidget : window.window.data(), rect.topLeft());
+  draw::Graphics graphics;
+  graphics.CreateOnImage(canvas.m_surface);
+  graphics.SetCompositingMode(draw::kCompositingSourceCopy);
+  graphics.DrawImage(source, static_cast<float>(-offset.x()), static_cast<float>(-offset.y()));
   return canvas;
 }
 

@@ -43,9 +43,9 @@ void PaintEditFrame(draw::Graphics& graphics, QSize size, EditFrame state,
   }
 }
 
-void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine) {
+void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine, QWidget* within) {
   SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* widget = window.window;
+  QWidget* widget = within ? within : window.window.data();
   if (widget == nullptr) return;
   for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     auto* line = qobject_cast<QLineEdit*>(child);

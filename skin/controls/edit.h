@@ -9,7 +9,8 @@
 namespace fernwick::skin::controls {
 
 // Attaches the window's direct single-line and multi-line edits.
-void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine);
+void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine,
+                 QWidget* within = nullptr);
 
 enum class EditFrame { Idle, Focused, Hot };
 

@@ -78,9 +78,9 @@ void PaintHeaderSection(draw::Graphics& graphics, const HeaderSection& section, 
                       QRectF(kSectionMargin, 0, w - 2 * kSectionMargin, h), &format);
 }
 
-void AttachLists(WindowTable& table, int windowIndex, EngineState& engine) {
+void AttachLists(WindowTable& table, int windowIndex, EngineState& engine, QWidget* within) {
   SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* widget = window.window;
+  QWidget* widget = within ? within : window.window.data();
   if (widget == nullptr) return;
   std::vector<QHeaderView*> headers;
   for (QAbstractItemView* list :

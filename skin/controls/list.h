@@ -13,7 +13,8 @@
 namespace fernwick::skin::controls {
 
 // Attaches the window's direct list views, then their headers.
-void AttachLists(WindowTable& table, int windowIndex, EngineState& engine);
+void AttachLists(WindowTable& table, int windowIndex, EngineState& engine,
+                 QWidget* within = nullptr);
 
 enum class ListFrame { Idle, Focused, Hot };
 
