@@ -24,11 +24,8 @@ using Shape = std::function<void(Strokes&)>;
 // soft edge), then the sheen from `sheenTop` alpha at the top row to 1 at
 // the bottom one (0: none).
 draw::Bitmap Glyph(int width, int height, float stroke, const Shape& shape, int sheenTop) {
-  draw::Bitmap image;
-  image.CreateFromSize(width, height);
-  draw::Graphics graphics;
-  graphics.CreateOnImage(image);
-  graphics.Clear(0);
+  Surface surface = Blank(width, height);
+  draw::Graphics& graphics = surface.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   Strokes strokes;
   shape(strokes);
@@ -46,7 +43,7 @@ draw::Bitmap Glyph(int width, int height, float stroke, const Shape& shape, int 
                          ToArgb(colours::kWhite, 1)),
         0, 0, static_cast<float>(width), static_cast<float>(height));
   }
-  return image;
+  return surface.image;
 }
 
 void Cross(Strokes& strokes, float left, float top, float size) {
@@ -62,11 +59,8 @@ void Outline(Strokes& strokes, float left, float top, float width, float height)
 
 draw::Bitmap Icon() {
   constexpr int kSize = 32;
-  draw::Bitmap icon;
-  icon.CreateFromSize(kSize, kSize);
-  draw::Graphics graphics;
-  graphics.CreateOnImage(icon);
-  graphics.Clear(0);
+  Surface icon = Blank(kSize, kSize);
+  draw::Graphics& graphics = icon.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   draw::GraphicsPath face;
   face.Create();
@@ -82,15 +76,13 @@ draw::Bitmap Icon() {
   draw::Pen handle;
   handle.Create(ToArgb(colours::kWhite), 4.5F);
   graphics.DrawLine(handle, 18, 18, 25, 25);
-  return icon;
+  return icon.image;
 }
 
 draw::Bitmap Tick() {
-  draw::Bitmap tick;
-  tick.CreateFromSize(13, 12);
-  draw::Graphics graphics;
-  graphics.CreateOnImage(tick);
-  graphics.Clear(ToArgb(colours::kWhite, 0));
+  Surface surface = Blank(13, 12);
+  draw::Bitmap& tick = surface.image;
+  draw::Graphics& graphics = surface.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   draw::GraphicsPath path;
   path.Create();
@@ -109,11 +101,7 @@ draw::Bitmap Tick() {
 
 // A black triangle through three points on a transparent image.
 draw::Bitmap Arrow(int width, int height, QPointF a, QPointF b, QPointF c) {
-  draw::Bitmap arrow;
-  arrow.CreateFromSize(width, height);
-  draw::Graphics graphics;
-  graphics.CreateOnImage(arrow);
-  graphics.Clear(0);
+  Surface arrow = Blank(width, height);
   draw::GraphicsPath path;
   path.Create();
   path.AddLine(static_cast<float>(a.x()), static_cast<float>(a.y()), static_cast<float>(b.x()),
@@ -121,10 +109,8 @@ draw::Bitmap Arrow(int width, int height, QPointF a, QPointF b, QPointF c) {
   path.AddLine(static_cast<float>(b.x()), static_cast<float>(b.y()), static_cast<float>(c.x()),
                static_cast<float>(c.y()));
   path.CloseFigure();
-  draw::SolidBrush black;
-  black.Create(ToArgb(colours::kBlack));
-  graphics.FillPath(black, path);
-  return arrow;
+  Fill(arrow.graphics, path, ToArgb(colours::kBlack));
+  return arrow.image;
 }
 
 }  // namespace

@@ -8,6 +8,14 @@
 
 namespace fernwick::skin {
 
+Surface Blank(int width, int height, draw::Argb colour) {
+  Surface surface;
+  surface.image.CreateFromSize(std::max(1, width), std::max(1, height));
+  surface.graphics.CreateOnImage(surface.image);
+  surface.graphics.Clear(colour);
+  return surface;
+}
+
 Text Gbk(std::string_view utf8) {
   return Utf8ToGbk(utf8);
 }
@@ -38,13 +46,36 @@ void AddCloseCorner(draw::GraphicsPath& path, float x, float y, float w, float h
   path.AddLine(x + w, y + c, x + w, y + h);
 }
 
+draw::GraphicsPath RoundedPath(QRectF rect, int r) {
+  draw::GraphicsPath path;
+  path.Create();
+  AddRoundedRectangle(path, static_cast<float>(rect.x()), static_cast<float>(rect.y()),
+                      static_cast<float>(rect.width()), static_cast<float>(rect.height()), r);
+  return path;
+}
+
+draw::LinearGradientBrush Gradient(QPointF from, QPointF to, draw::Argb start, draw::Argb end) {
+  draw::LinearGradientBrush brush;
+  brush.Create(from, to, start, end, draw::kClamp);
+  return brush;
+}
+
 draw::LinearGradientBrush VerticalGradient(float x, float y0, float y1, draw::Argb top,
                                            draw::Argb bottom) {
-  draw::LinearGradientBrush brush;
-  // Past its ends the gradient keeps its end colours: half a pixel of a
-  // stroke beyond the end must not start the gradient over.
-  brush.Create({x, y0}, {x, y1}, top, bottom, draw::kClamp);
-  return brush;
+  return Gradient({x, y0}, {x, y1}, top, bottom);
+}
+
+void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour,
+             float width) {
+  draw::Pen pen;
+  pen.Create(colour, width);
+  graphics.DrawPath(pen, path);
+}
+
+void Fill(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour) {
+  draw::SolidBrush brush;
+  brush.Create(colour);
+  graphics.FillPath(brush, path);
 }
 
 namespace {
@@ -73,24 +104,16 @@ void DrawText(draw::Graphics& graphics, const Text& text, const draw::Font& font
 
 // A blurred copy: drawn `k` times smaller and back to its size.
 draw::Bitmap Blurred(const draw::Bitmap& sharp, int w, int h, int k) {
-  draw::Bitmap small;
-  small.CreateFromSize(std::max(1, w / k), std::max(1, h / k));
-  draw::Graphics onSmall;
-  onSmall.CreateOnImage(small);
-  onSmall.Clear(0);
-  onSmall.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
-  onSmall.SetPixelOffsetMode(draw::kPixelOffsetNone);
-  onSmall.DrawImageRect(sharp, 0, 0, static_cast<float>(small.Width()),
-                        static_cast<float>(small.Height()));
-  draw::Bitmap blurred;
-  blurred.CreateFromSize(w, h);
-  draw::Graphics onBlurred;
-  onBlurred.CreateOnImage(blurred);
-  onBlurred.Clear(0);
-  onBlurred.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
-  onBlurred.SetSmoothingMode(draw::kSmoothingAntiAlias);
-  onBlurred.DrawImageRect(small, 1, 1, static_cast<float>(w), static_cast<float>(h));
-  return blurred;
+  Surface small = Blank(w / k, h / k);
+  small.graphics.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
+  small.graphics.SetPixelOffsetMode(draw::kPixelOffsetNone);
+  small.graphics.DrawImageRect(sharp, 0, 0, static_cast<float>(small.image.Width()),
+                               static_cast<float>(small.image.Height()));
+  Surface blurred = Blank(w, h);
+  blurred.graphics.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
+  blurred.graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  blurred.graphics.DrawImageRect(small.image, 1, 1, static_cast<float>(w), static_cast<float>(h));
+  return blurred.image;
 }
 
 }  // namespace
@@ -114,15 +137,11 @@ void DrawGlowText(draw::Graphics& graphics, const Text& text, QRectF rectangle, 
   const int h = std::max(1, static_cast<int>(rectangle.height()));
   const int k = std::max(1, reduction);
 
-  draw::Bitmap sharp;
-  sharp.CreateFromSize(w, h);
-  draw::Graphics onSharp;
-  onSharp.CreateOnImage(sharp);
-  onSharp.Clear(0);
-  DrawText(onSharp, text, font, format, QRectF(0, 0, w, h), ToArgb(glowColour));
+  Surface sharp = Blank(w, h);
+  DrawText(sharp.graphics, text, font, format, QRectF(0, 0, w, h), ToArgb(glowColour));
 
   // Down and up again: the blur of the halo.
-  const draw::Bitmap halo = Blurred(sharp, w, h, k);
+  const draw::Bitmap halo = Blurred(sharp.image, w, h, k);
 
   graphics.DrawImage(halo, static_cast<float>(rectangle.x()), static_cast<float>(rectangle.y()));
   for (const QPointF shift : {QPointF(0, 1), QPointF(2, 1), QPointF(1, 0), QPointF(1, 2)})
@@ -146,34 +165,18 @@ void DrawPathGlowText(draw::Graphics& graphics, const Text& text, QRectF rectang
     path.AddString(text, family, style.style, size, at, &format);
     return path;
   };
-  const auto fill = [](draw::Graphics& on, const draw::GraphicsPath& path, draw::Argb colour) {
-    draw::SolidBrush brush;
-    brush.Create(colour);
-    on.FillPath(brush, path);
-  };
-  const auto stroke = [](draw::Graphics& on, const draw::GraphicsPath& path, draw::Argb colour,
-                         float width) {
-    draw::Pen pen;
-    pen.Create(colour, width);
-    on.DrawPath(pen, path);
-  };
-
-  draw::Bitmap sharp;
-  sharp.CreateFromSize(w, h);
-  draw::Graphics onSharp;
-  onSharp.CreateOnImage(sharp);
-  onSharp.Clear(0);
-  onSharp.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  Surface sharp = Blank(w, h);
+  sharp.graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   const draw::GraphicsPath local = outline(QRectF(0, 0, w, h));
-  stroke(onSharp, local, ToArgb(glowColour), 1);
-  fill(onSharp, local, ToArgb(glowColour));
+  Outline(sharp.graphics, local, ToArgb(glowColour), 1);
+  Fill(sharp.graphics, local, ToArgb(glowColour));
   // The halo goes under the text, which it would otherwise wash out.
-  graphics.DrawImage(Blurred(sharp, w, h, std::max(1, reduction)),
+  graphics.DrawImage(Blurred(sharp.image, w, h, std::max(1, reduction)),
                      static_cast<float>(rectangle.x()), static_cast<float>(rectangle.y()));
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   const draw::GraphicsPath placed = outline(rectangle);
-  stroke(graphics, placed, ToArgb(glowColour, 120), 2);
-  for (int i = 0; i < 4; ++i) fill(graphics, placed, ToArgb(textColour));
+  Outline(graphics, placed, ToArgb(glowColour, 120), 2);
+  for (int i = 0; i < 4; ++i) Fill(graphics, placed, ToArgb(textColour));
 }
 
 ColorRef PictureColour(std::string_view picture, int samples) {

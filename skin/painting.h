@@ -13,6 +13,14 @@
 
 namespace fernwick::skin {
 
+// A new image cleared to one colour (transparent black unless given), with a
+// graphics on it.
+struct Surface {
+  draw::Bitmap image;
+  draw::Graphics graphics;
+};
+Surface Blank(int width, int height, draw::Argb colour = 0);
+
 // GBK bytes of a UTF-8 literal, for the names and texts the skin draws.
 Text Gbk(std::string_view utf8);
 
@@ -27,9 +35,21 @@ void AddRoundedRectangle(draw::GraphicsPath& path, float x, float y, float w, fl
 void AddTopGloss(draw::GraphicsPath& path, float x, float y, float w, float h, int corner = 1);
 void AddCloseCorner(draw::GraphicsPath& path, float x, float y, float w, float h, int corner);
 
+// The same as a path of its own.
+draw::GraphicsPath RoundedPath(QRectF rect, int r);
+
+// A linear gradient from `from` to `to`; past its ends it keeps its end
+// colours, so that half a pixel of a stroke beyond an end does not start it
+// over.
+draw::LinearGradientBrush Gradient(QPointF from, QPointF to, draw::Argb start, draw::Argb end);
 // A vertical linear gradient from `top` at y0 to `bottom` at y1.
 draw::LinearGradientBrush VerticalGradient(float x, float y0, float y1, draw::Argb top,
                                            draw::Argb bottom);
+
+// A path stroked with a pen of `width`, or filled, in one colour.
+void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour,
+             float width = 1);
+void Fill(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour);
 
 struct TextStyle {
   Text face;       // empty: the default face

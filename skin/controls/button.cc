@@ -19,37 +19,11 @@ constexpr int kButtonCorner = 5;
 constexpr float kBox = 12;  // the check box's and the radio button's glyph
 constexpr float kGlyphWidth = 13;
 
-draw::GraphicsPath Rounded(float x, float y, float w, float h, int corner) {
-  draw::GraphicsPath path;
-  path.Create();
-  AddRoundedRectangle(path, x, y, w, h, corner);
-  return path;
-}
-
 draw::GraphicsPath Ellipse(float x, float y, float w, float h) {
   draw::GraphicsPath path;
   path.Create();
   path.AddEllipse(x, y, w, h);
   return path;
-}
-
-void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour,
-             float width = 1) {
-  draw::Pen pen;
-  pen.Create(colour, width);
-  graphics.DrawPath(pen, path);
-}
-
-void Fill(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour) {
-  draw::SolidBrush brush;
-  brush.Create(colour);
-  graphics.FillPath(brush, path);
-}
-
-draw::LinearGradientBrush Gradient(QPointF from, QPointF to, draw::Argb start, draw::Argb end) {
-  draw::LinearGradientBrush brush;
-  brush.Create(from, to, start, end, draw::kClamp);
-  return brush;
 }
 
 // A soft glow from the centre of `area` outwards, whole within `focus` of it.
@@ -80,7 +54,7 @@ void PaintDisabled(draw::Graphics& graphics, QRectF rect) {
   draw::SolidBrush grey;
   grey.Create(ToArgb(kDisabledFace));
   graphics.FillRectangle(grey, x, y, w, h);
-  Outline(graphics, Rounded(x, y, w - 1, h - 1, kButtonCorner), ToArgb(colours::kBlack, 80));
+  Outline(graphics, RoundedPath({x, y, w - 1, h - 1}, kButtonCorner), ToArgb(colours::kBlack, 80));
 }
 
 void DrawBoxCaption(draw::Graphics& graphics, QRectF rect, const Caption& caption) {
@@ -96,7 +70,7 @@ void PaintPushButton(draw::Graphics& graphics, QRectF rect, int state, const Cap
                      ColorRef theme) {
   const auto x = static_cast<float>(rect.x()), y = static_cast<float>(rect.y());
   const auto w = static_cast<float>(rect.width()), h = static_cast<float>(rect.height());
-  const draw::GraphicsPath face = Rounded(x, y, w - 1, h - 1, kButtonCorner);
+  const draw::GraphicsPath face = RoundedPath({x, y, w - 1, h - 1}, kButtonCorner);
   Fill(graphics, face, ToArgb(colours::kWhite, 120));
   if (state & kDisabled) {
     PaintDisabled(graphics, rect);
@@ -128,7 +102,7 @@ void PaintPushButton(draw::Graphics& graphics, QRectF rect, int state, const Cap
     if (state & kSelected)
       graphics.FillPath(
           Gradient({2, 2}, {2, h - 2}, ToArgb(theme, 60), ToArgb(colours::kWhite, 100)),
-          Rounded(x + 2, y + 2, w - 3, h - 3, kButtonCorner));
+          RoundedPath({x + 2, y + 2, w - 3, h - 3}, kButtonCorner));
   }
   DrawCaption(graphics, caption, QRectF(0, 2, w, h), draw::kCenter);
 }
@@ -152,7 +126,7 @@ void PaintCheckBox(draw::Graphics& graphics, QRectF rect, int state, bool checke
   if (state & kHotLight) {
     // A glow in the ring around the box, then the box tinted.
     graphics.SetClipRect(x0 + 2, y0 + c, kBox, kBox);
-    const draw::GraphicsPath ring = Rounded(x0 - 1, y0 + c - 3, 18, 18, 6);
+    const draw::GraphicsPath ring = RoundedPath({x0 - 1, y0 + c - 3, 18, 18}, 6);
     graphics.SetClipPath(ring, draw::kXor);
     Glow(graphics, ring, ToArgb(colours::kWhite), 0.4F);
     Glow(graphics, ring, ToArgb(theme), 0.3F);

@@ -20,20 +20,6 @@ namespace {
 
 constexpr char kContainerMark[] = "Mb_zpf";
 
-draw::GraphicsPath Rounded(QRectF r, int corner) {
-  draw::GraphicsPath path;
-  path.Create();
-  AddRoundedRectangle(path, static_cast<float>(r.x()), static_cast<float>(r.y()),
-                      static_cast<float>(r.width()), static_cast<float>(r.height()), corner);
-  return path;
-}
-
-void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour) {
-  draw::Pen pen;
-  pen.Create(colour, 1);
-  graphics.DrawPath(pen, path);
-}
-
 // A vertical (or, across a vertical control, horizontal) gradient over `r`.
 void FillAlong(draw::Graphics& graphics, const draw::GraphicsPath& path, QRectF r, bool across,
                draw::Argb from, draw::Argb to) {
@@ -68,14 +54,14 @@ QSlider::TickPosition Ticks(const QSlider& slider) {
 void PaintProgressBar(draw::Graphics& graphics, QSize size, double filled, bool vertical,
                       ColorRef theme) {
   const double W = size.width(), H = size.height();
-  Outline(graphics, Rounded(QRectF(0, 0, W - 1, H - 1), 5), Black(50));
+  Outline(graphics, RoundedPath(QRectF(0, 0, W - 1, H - 1), 5), Black(50));
   const QRectF inside(1, 1, W - 2, H - 2);
-  FillAlong(graphics, Rounded(inside, 1), inside, vertical, White(160), Black(30));
+  FillAlong(graphics, RoundedPath(inside, 1), inside, vertical, White(160), Black(30));
   const double share = std::clamp(filled, 0.0, 1.0);
   if (share <= 0) return;
   const QRectF bar = vertical ? QRectF(1, 1 + (H - 2) * (1 - share), W - 2, (H - 2) * share)
                               : QRectF(1, 1, (W - 2) * share, H - 2);
-  const draw::GraphicsPath path = Rounded(bar, 3);
+  const draw::GraphicsPath path = RoundedPath(bar, 3);
   FillAlong(graphics, path, bar, vertical, White(90), ToArgb(theme));
   Outline(graphics, path, ToArgb(theme, 150));
 }
@@ -84,10 +70,10 @@ void PaintTrackbar(draw::Graphics& graphics, QSize size, QRect channel, QRect th
                    const std::vector<int>& ticks, bool vertical, TickPlacement placement,
                    ColorRef theme) {
   const double W = size.width(), H = size.height();
-  Outline(graphics, Rounded(QRectF(0, 0, W - 1, H - 1), 5), Black(30));
+  Outline(graphics, RoundedPath(QRectF(0, 0, W - 1, H - 1), 5), Black(30));
   const QRectF inside(1, 1, W - 2, H - 2);
-  FillAlong(graphics, Rounded(inside, 3), inside, false, White(160), Black(30));
-  FillAlong(graphics, Rounded(channel, 4), channel, vertical, Black(50), Black(40));
+  FillAlong(graphics, RoundedPath(inside, 3), inside, false, White(160), Black(30));
+  FillAlong(graphics, RoundedPath(channel, 4), channel, vertical, Black(50), Black(40));
   if (placement != TickPlacement::None) {
     draw::Pen light, tinted;
     light.Create(White(200), 1);
@@ -139,13 +125,13 @@ void PaintUpDown(draw::Graphics& graphics, QSize size, bool horizontal, int hot,
   const double W = size.width(), H = size.height();
   draw::SolidBrush veil;
   veil.Create(White(160));
-  graphics.FillPath(veil, Rounded(QRectF(0, 0, W - 1, H - 1), 3));
+  graphics.FillPath(veil, RoundedPath(QRectF(0, 0, W - 1, H - 1), 3));
   for (int part = 1; part <= 2; ++part) {
     const QRectF half = horizontal ? QRectF(part == 1 ? 0 : W / 2, 0, W / 2 - 1, H - 1)
                                    : QRectF(0, part == 1 ? 0 : H / 2, W - 1, H / 2 - 1);
     const bool lit = part == hot || part == pressed;
-    FillAlong(graphics, Rounded(half, 3), half, horizontal, lit ? ToArgb(theme, 200) : Black(100),
-              ToArgb(theme, lit ? 150 : 100));
+    FillAlong(graphics, RoundedPath(half, 3), half, horizontal,
+              lit ? ToArgb(theme, 200) : Black(100), ToArgb(theme, lit ? 150 : 100));
     const draw::Image& arrow = horizontal ? (part == 1 ? images.left : images.right)
                                           : (part == 1 ? images.up : images.down);
     DrawCentred(graphics, arrow, half);
@@ -156,9 +142,10 @@ void PaintComboBox(draw::Graphics& graphics, QSize size, QRect button, bool hot,
                    const draw::Font& font, ColorRef textColour, ColorRef theme,
                    const SkinImages& images) {
   const QRectF face(button);
-  Outline(graphics, Rounded(face.adjusted(0, 0, -1, -1), 4), hot ? ToArgb(theme, 200) : Black(80));
+  Outline(graphics, RoundedPath(face.adjusted(0, 0, -1, -1), 4),
+          hot ? ToArgb(theme, 200) : Black(80));
   const QRectF inner = face.adjusted(1, 1, -2, -2);
-  FillAlong(graphics, Rounded(inner, 1), inner, false, hot ? White(100) : ToArgb(theme, 30),
+  FillAlong(graphics, RoundedPath(inner, 1), inner, false, hot ? White(100) : ToArgb(theme, 30),
             ToArgb(theme, hot ? 150 : 100));
   DrawCentred(graphics, images.down, face);
   draw::StringFormat format;
@@ -173,15 +160,15 @@ void PaintComboBox(draw::Graphics& graphics, QSize size, QRect button, bool hot,
 void PaintTabs(draw::Graphics& graphics, const std::vector<QRect>& tabs, int current, QRect page,
                ColorRef theme) {
   const QRectF area(page);
-  if (!page.isEmpty()) Outline(graphics, Rounded(area.adjusted(0, 0, -1, -1), 5), Black(40));
+  if (!page.isEmpty()) Outline(graphics, RoundedPath(area.adjusted(0, 0, -1, -1), 5), Black(40));
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     const QRectF tab = QRectF(tabs[i]).adjusted(1, 1, -2, 0);
     const bool chosen = static_cast<int>(i) == current;
-    const draw::GraphicsPath outer = Rounded(tab, 5);
+    const draw::GraphicsPath outer = RoundedPath(tab, 5);
     FillAlong(graphics, outer, tab, false, White(chosen ? 200 : 80),
               chosen ? ToArgb(theme, 10) : White(150));
     Outline(graphics, outer, Black(40));
-    Outline(graphics, Rounded(tab.adjusted(1, 1, -1, -1), 3), White(chosen ? 200 : 150));
+    Outline(graphics, RoundedPath(tab.adjusted(1, 1, -1, -1), 3), White(chosen ? 200 : 150));
   }
 }
 

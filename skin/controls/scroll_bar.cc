@@ -23,26 +23,6 @@ struct Axes {
   QPointF Point(double x, double y) const { return horizontal ? QPointF(y, x) : QPointF(x, y); }
 };
 
-draw::GraphicsPath Rounded(QRectF r, int corner) {
-  draw::GraphicsPath path;
-  path.Create();
-  AddRoundedRectangle(path, static_cast<float>(r.x()), static_cast<float>(r.y()),
-                      static_cast<float>(r.width()), static_cast<float>(r.height()), corner);
-  return path;
-}
-
-draw::LinearGradientBrush Gradient(QPointF from, QPointF to, draw::Argb start, draw::Argb end) {
-  draw::LinearGradientBrush brush;
-  brush.Create(from, to, start, end, draw::kClamp);
-  return brush;
-}
-
-void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour) {
-  draw::Pen pen;
-  pen.Create(colour, 1);
-  graphics.DrawPath(pen, path);
-}
-
 QRect Edges(int left, int top, int right, int bottom) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -105,7 +85,7 @@ void PaintScrollBar(draw::Graphics& graphics, const ScrollGeometry& g, ScrollPar
                          static_cast<float>(g.size.height()));
   if (g.available) {
     const draw::GraphicsPath thumb =
-        Rounded(axes.Rect(static_cast<int>(across - B) / 2 + 1, T, B - 3, U - T - 1), kCorner);
+        RoundedPath(axes.Rect(static_cast<int>(across - B) / 2 + 1, T, B - 3, U - T - 1), kCorner);
     if (hover == ScrollPart::Thumb) {
       draw::SolidBrush light;
       light.Create(white(180));
@@ -119,12 +99,12 @@ void PaintScrollBar(draw::Graphics& graphics, const ScrollGeometry& g, ScrollPar
   }
   const auto button = [&](double at, double innerAt, ScrollPart part, const draw::Image& arrow,
                           QPointF arrowAt) {
-    const draw::GraphicsPath face = Rounded(axes.Rect(1, at, B - 3, kArrowLength), kCorner);
+    const draw::GraphicsPath face = RoundedPath(axes.Rect(1, at, B - 3, kArrowLength), kCorner);
     if (hover == part && g.available)
       graphics.FillPath(
           Gradient(axes.Point(1, 1), axes.Point(B - 2, 1), white(100), ToArgb(theme, 150)), face);
     Outline(graphics, face, ToArgb(colours::kBlack, 60));
-    Outline(graphics, Rounded(axes.Rect(2, innerAt, B - 5, 12), 3), white(150));
+    Outline(graphics, RoundedPath(axes.Rect(2, innerAt, B - 5, 12), 3), white(150));
     graphics.DrawImage(arrow, static_cast<float>(arrowAt.x()), static_cast<float>(arrowAt.y()));
   };
   const draw::Image& first = vertical ? images.up : images.left;

@@ -16,6 +16,7 @@
 #include "skin/controls/canvas.h"
 #include "skin/engine.h"
 #include "skin/painting.h"
+#include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
 
 namespace fernwick::skin::controls {
@@ -24,16 +25,12 @@ namespace {
 using runtime::ControlKind;
 using runtime::WindowId;
 
-std::string Background() {
-  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class ButtonSkins : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.StartSkinEngine();
-    engine.SetSkinTheme({}, Background(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
+                        skin_api::PictureMode::Stretched);
     runtime::FormDescription form;
     form.name = "窗口";
     form.title = Gbk("标题");
@@ -64,17 +61,6 @@ class ButtonSkins : public ::testing::Test {
     for (QObject* child : Button(name).children())
       if (auto* procedure = dynamic_cast<ButtonProcedure*>(child)) return *procedure;
     throw std::logic_error("the button has no skin");
-  }
-  static void Send(QWidget& widget, QEvent::Type type, QPointF at,
-                   Qt::MouseButton button = Qt::NoButton) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-  }
-  static void Leave(QWidget& widget) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(&widget, &event);
   }
   SkinnedWindow& Record() { return *engine.Record(1); }
 
@@ -141,23 +127,23 @@ TEST_F(ButtonSkins, HoverRepaintsOnlyWhenTheHotButtonChanges) {
   QAbstractButton& first = Button("甲");
   QAbstractButton& second = Button("乙");
   const int firstPaints = Procedure("甲").Paints();
-  Send(first, QEvent::MouseMove, {10, 10});
+  testing::SendMouse(first, QEvent::MouseMove, {10, 10});
   Settle();
-  Send(first, QEvent::MouseMove, {20, 12});
-  Send(first, QEvent::MouseMove, {30, 14});
+  testing::SendMouse(first, QEvent::MouseMove, {20, 12});
+  testing::SendMouse(first, QEvent::MouseMove, {30, 14});
   Settle();
   EXPECT_EQ(Procedure("甲").Paints(), firstPaints + 1);
   EXPECT_TRUE(Procedure("甲").LastState() & kHotLight);
 
-  Leave(first);
+  testing::SendPlain(first, QEvent::Leave);
   const int secondPaints = Procedure("乙").Paints();
-  Send(second, QEvent::MouseMove, {10, 10});
+  testing::SendMouse(second, QEvent::MouseMove, {10, 10});
   Settle();
   EXPECT_EQ(Procedure("乙").Paints(), secondPaints + 1);
   EXPECT_TRUE(Procedure("乙").LastState() & kHotLight);
   EXPECT_FALSE(Procedure("甲").LastState() & kHotLight);
 
-  Leave(second);
+  testing::SendPlain(second, QEvent::Leave);
   Settle();
   EXPECT_FALSE(Procedure("乙").LastState() & kHotLight);
 }
@@ -167,12 +153,12 @@ TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
   QAbstractButton& push = Button("甲");
   int clicks = 0;
   QObject::connect(&push, &QAbstractButton::clicked, &push, [&] { ++clicks; });
-  Send(push, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
-  Send(push, QEvent::MouseMove, {300, 200}, Qt::LeftButton);
-  Leave(push);
+  testing::SendMouse(push, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+  testing::SendMouse(push, QEvent::MouseMove, {300, 200}, Qt::LeftButton);
+  testing::SendPlain(push, QEvent::Leave);
   Settle();
   EXPECT_TRUE(Procedure("甲").LastState() & kSelected);
-  Send(push, QEvent::MouseButtonRelease, {300, 200}, Qt::LeftButton);
+  testing::SendMouse(push, QEvent::MouseButtonRelease, {300, 200}, Qt::LeftButton);
   Settle();
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(Procedure("甲").LastState() & kSelected);
@@ -180,10 +166,10 @@ TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
   // A double click on a check box toggles it once.
   QAbstractButton& box = Button("丙");
   const bool before = box.isChecked();
-  Send(box, QEvent::MouseButtonPress, {5, 8}, Qt::LeftButton);
-  Send(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
-  Send(box, QEvent::MouseButtonDblClick, {5, 8}, Qt::LeftButton);
-  Send(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
+  testing::SendMouse(box, QEvent::MouseButtonPress, {5, 8}, Qt::LeftButton);
+  testing::SendMouse(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
+  testing::SendMouse(box, QEvent::MouseButtonDblClick, {5, 8}, Qt::LeftButton);
+  testing::SendMouse(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
   EXPECT_EQ(box.isChecked(), !before);
 
   // Checked by the program, the box is painted with its tick at once.

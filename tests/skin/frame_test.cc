@@ -13,6 +13,7 @@
 #include "skin/engine.h"
 #include "skin/painting.h"
 #include "skin/render.h"
+#include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
 
 namespace fernwick::skin {
@@ -20,11 +21,6 @@ namespace {
 
 using runtime::WindowId;
 using skin_api::SkinWindowOptions;
-
-std::string Background() {
-  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 runtime::FormDescription Form(int width, int height, bool minimise, bool maximise) {
   runtime::FormDescription form;
@@ -48,7 +44,8 @@ class SkinFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.StartSkinEngine();
-    engine.SetSkinTheme({}, Background(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
+                        skin_api::PictureMode::Stretched);
   }
   void TearDown() override {
     for (WindowId window : windows) rt.CloseWindow(window);
@@ -70,17 +67,9 @@ class SkinFrame : public ::testing::Test {
     return *engine.Record(engine.FindSkinnedWindow(window));
   }
   void Send(WindowId window, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton) {
-    QWidget& widget = Widget(window);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                  : button != Qt::NoButton           ? Qt::MouseButtons(button)
-                                                                     : Qt::NoButton;
-    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
+    testing::SendMouse(Widget(window), type, at, button);
   }
-  void Leave(WindowId window) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(&Widget(window), &event);
-  }
+  void Leave(WindowId window) { testing::SendPlain(Widget(window), QEvent::Leave); }
   std::vector<int> Looks(WindowId window) {
     std::vector<int> looks;
     for (const CaptionButton& button : Record(window).captionButtons)
@@ -272,7 +261,7 @@ TEST_F(SkinFrame, TheRenderedWindowShowsThePhotographBorderCaptionAndTitle) {
   SkinnedWindow& record = Record(window);
   draw::Bitmap& surface = record.composition;
   ASSERT_EQ(surface.Width(), 690u);
-  const QImage photo = QImage::fromData(QByteArray::fromStdString(Background()))
+  const QImage photo = QImage::fromData(QByteArray::fromStdString(testing::Background()))
                            .convertToFormat(QImage::Format_ARGB32);
   const QImage stretched = photo.scaled(690, 547, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 

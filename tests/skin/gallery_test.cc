@@ -10,18 +10,11 @@
 #include "desktop/skin_gallery.h"
 #include "skin/controls/other.h"
 #include "skin/engine.h"
+#include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
 
 namespace fernwick::skin::controls {
 namespace {
-
-void Mouse(QWidget& widget, QEvent::Type type, QPoint at) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&widget, &event);
-}
 
 class Gallery : public ::testing::Test {
  protected:
@@ -64,17 +57,19 @@ TEST_F(Gallery, EveryKindIsAttachedOnceAndNumbered) {
 TEST_F(Gallery, UpDownAndComboBoxHoverAndPress) {
   QWidget& spin = Named<QSpinBox>("updown");
   ControlSkin& upDown = Record().upDowns[0];
-  Mouse(spin, QEvent::MouseMove, {spin.width() - 4, 3});
+  testing::SendMouse(spin, QEvent::MouseMove, QPoint(spin.width() - 4, 3));
   EXPECT_EQ(upDown.hoverPart, 1);
-  Mouse(spin, QEvent::MouseMove, {spin.width() - 4, spin.height() - 3});
+  testing::SendMouse(spin, QEvent::MouseMove, QPoint(spin.width() - 4, spin.height() - 3));
   EXPECT_EQ(upDown.hoverPart, 2);
-  Mouse(spin, QEvent::MouseButtonPress, {spin.width() - 4, spin.height() - 3});
+  testing::SendMouse(spin, QEvent::MouseButtonPress, QPointF(spin.width() - 4, spin.height() - 3),
+                     Qt::LeftButton);
   EXPECT_EQ(upDown.pressedPart, 2);
-  Mouse(spin, QEvent::MouseButtonRelease, {spin.width() - 4, spin.height() - 3});
+  testing::SendMouse(spin, QEvent::MouseButtonRelease, QPointF(spin.width() - 4, spin.height() - 3),
+                     Qt::LeftButton);
   EXPECT_EQ(upDown.pressedPart, 0);
 
   QWidget& combo = Named<QWidget>("combo");
-  Mouse(combo, QEvent::MouseMove, {10, 10});
+  testing::SendMouse(combo, QEvent::MouseMove, QPoint(10, 10));
   EXPECT_EQ(Record().hotKind, HotKind::ComboBox);
   EXPECT_EQ(Record().drawnHotControl, 1);
   QEvent leave(QEvent::Leave);

@@ -18,6 +18,7 @@
 #include "skin/controls/scroll_bar.h"
 #include "skin/engine.h"
 #include "skin/painting.h"
+#include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/test_form.h"
 
@@ -25,11 +26,6 @@ namespace fernwick::skin::controls {
 namespace {
 
 using runtime::WindowId;
-
-std::string Background() {
-  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 template <typename Filter>
 Filter& FilterOf(QObject& object) {
@@ -42,7 +38,8 @@ class ListSkins : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.StartSkinEngine();
-    engine.SetSkinTheme({}, Background(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
+                        skin_api::PictureMode::Stretched);
     engine.SetControlSkinOptions(1, 100, std::nullopt);
     window = rt.CreateForm(testing::TestForm(), nullptr);
     skin_api::SkinWindowOptions options;
@@ -60,17 +57,6 @@ class ListSkins : public ::testing::Test {
   template <typename T>
   T& Control(const char* name) {
     return *static_cast<T*>(rt.ControlWidget(window, name));
-  }
-  static void Send(QWidget& widget, QEvent::Type type, QPointF at,
-                   Qt::MouseButton button = Qt::NoButton) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-  }
-  static void Plain(QWidget& widget, QEvent::Type type) {
-    QEvent event(type);
-    QApplication::sendEvent(&widget, &event);
   }
   SkinnedWindow& Record() { return *engine.Record(1); }
 
@@ -133,9 +119,9 @@ TEST_F(ListSkins, EditFrameFollowsFocusAndHover) {
   EXPECT_EQ(procedure.Frame(), EditFrame::Idle);
   QApplication::sendEvent(&edit, &in);
   EXPECT_EQ(procedure.Frame(), EditFrame::Focused);
-  Send(edit, QEvent::MouseMove, {10, 5});
+  testing::SendMouse(edit, QEvent::MouseMove, {10, 5});
   EXPECT_EQ(procedure.Frame(), EditFrame::Hot);
-  Plain(edit, QEvent::Leave);
+  testing::SendPlain(edit, QEvent::Leave);
   EXPECT_EQ(procedure.Frame(), EditFrame::Focused);
   QApplication::sendEvent(&edit, &out);
   EXPECT_EQ(procedure.Frame(), EditFrame::Idle);
@@ -205,13 +191,13 @@ TEST_F(ListSkins, HeaderHotAndPressedSections) {
   QWidget& viewport = *header.viewport();
   HeaderSkin& record = Record().headers[0];
   const int second = header.sectionViewportPosition(1) + 10;
-  Send(viewport, QEvent::MouseMove, {double(second), 5});
+  testing::SendMouse(viewport, QEvent::MouseMove, {double(second), 5});
   EXPECT_EQ(record.hotItem, 2);
-  Send(viewport, QEvent::MouseButtonPress, {double(second), 5}, Qt::LeftButton);
+  testing::SendMouse(viewport, QEvent::MouseButtonPress, {double(second), 5}, Qt::LeftButton);
   EXPECT_EQ(record.pressedItem, 2);
-  Send(viewport, QEvent::MouseButtonRelease, {double(second), 5}, Qt::LeftButton);
+  testing::SendMouse(viewport, QEvent::MouseButtonRelease, {double(second), 5}, Qt::LeftButton);
   EXPECT_EQ(record.pressedItem, 0);
-  Plain(viewport, QEvent::Leave);
+  testing::SendPlain(viewport, QEvent::Leave);
   EXPECT_EQ(record.hotItem, 0);
 
   // The looks: hot is darker below, pressed lighter below, both on the theme.

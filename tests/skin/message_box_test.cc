@@ -13,6 +13,7 @@
 #include "skin/engine.h"
 #include "skin/message_box.h"
 #include "skin/painting.h"
+#include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/test_form.h"
 
@@ -20,11 +21,6 @@ namespace fernwick::skin {
 namespace {
 
 using runtime::WindowId;
-
-std::string Background() {
-  std::ifstream in(FERNWICK_BACKGROUND, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs `act` on the next message box once it has been painted.
 void WithNextBox(const std::function<void(QMessageBox&)>& act) {
@@ -42,19 +38,12 @@ void WithNextBox(const std::function<void(QMessageBox&)>& act) {
   poll->start(10);
 }
 
-void Mouse(QWidget& widget, QEvent::Type type, QPoint at) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&widget, &event);
-}
-
 class SkinnedBoxes : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.StartSkinEngine();
-    engine.SetSkinTheme({}, Background(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
+    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
+                        skin_api::PictureMode::Stretched);
     window = rt.CreateForm(testing::TestForm(), nullptr);
     engine.SkinWindow(window, {});
     rt.ShowWindow(window);
@@ -93,9 +82,9 @@ TEST_F(SkinnedBoxes, AnswersAndThePaintedCloseButton) {
         return;
       }
       const QPoint close(box.width() - 18, 12);
-      Mouse(box, QEvent::MouseMove, close);
-      Mouse(box, QEvent::MouseButtonPress, close);
-      Mouse(box, QEvent::MouseButtonRelease, close);
+      testing::SendMouse(box, QEvent::MouseMove, close);
+      testing::SendMouse(box, QEvent::MouseButtonPress, close, Qt::LeftButton);
+      testing::SendMouse(box, QEvent::MouseButtonRelease, close, Qt::LeftButton);
     });
     EXPECT_EQ(runtime::SkinMessageBox(rt, window, Gbk("内容"), c.type, Gbk("提示")), c.answer)
         << c.type << " " << (c.press ? c.press : "close");
@@ -122,11 +111,11 @@ TEST_F(SkinnedBoxes, WiderRoundedHoveredAndFadedIn) {
 
     // The painted close button turns red under the mouse, and back.
     const QPoint close(box.width() - 18, 12);
-    Mouse(box, QEvent::MouseMove, close);
+    testing::SendMouse(box, QEvent::MouseMove, close);
     EXPECT_TRUE(record->closeHovered);
     const QColor hot = QColor::fromRgba(record->composition.GetPixel(box.width() - 30, 17));
     EXPECT_GT(hot.red(), hot.blue() + 40);
-    Mouse(box, QEvent::MouseMove, QPoint(20, 60));
+    testing::SendMouse(box, QEvent::MouseMove, QPoint(20, 60));
     EXPECT_FALSE(record->closeHovered);
 
     // Ten fade steps of 24 up to 240.
