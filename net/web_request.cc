@@ -344,6 +344,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (options.closeAfter) curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     // Requests and answers are small: no waiting to fill a segment.
     curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
     curl_blob trusted{trustedPem.data(), trustedPem.size(), CURL_BLOB_NOCOPY};

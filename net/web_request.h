@@ -42,6 +42,9 @@ struct WebRequestOptions {
   // This request's deadline in seconds, in place of the default one
   // (NetworkLimits::totalSeconds).
   std::optional<long> totalSeconds;
+  // Close the connection after this request instead of keeping it for the
+  // thread's next one.
+  bool closeAfter = false;
   // out: why the request failed, naming the limit that ended it or in
   // libcurl's words (UTF-8); emptied when it did not fail.
   std::string* failure = nullptr;

@@ -163,10 +163,12 @@ Bytes Runtime::HttpRead(const Text& address, std::optional<long> totalSeconds) {
     Bytes body;             // guarded by mutex
   };
   auto exchange = std::make_shared<Exchange>();
-  const auto fetch = [this, address, totalSeconds, exchange] {
+  const auto fetch = [this, address, totalSeconds, exchange](bool ownThread) {
     WebRequestOptions options;
     options.cancel = &ShutdownSwitch();
     options.totalSeconds = totalSeconds;
+    // On the caller's own thread the connection would stay open for nothing.
+    options.closeAfter = !ownThread;
     Bytes body = WebRequest(address, options);
     std::lock_guard lock(exchange->mutex);
     exchange->body = std::move(body);
@@ -175,9 +177,9 @@ Bytes Runtime::HttpRead(const Text& address, std::optional<long> totalSeconds) {
   };
   std::thread request;
   try {
-    request = std::thread(fetch);
+    request = std::thread(fetch, true);
   } catch (const std::system_error&) {
-    fetch();  // no thread to be had: wait here, unresponsive but correct
+    fetch(false);  // no thread to be had: wait here, unresponsive but correct
     return std::move(exchange->body);
   }
   for (;;) {

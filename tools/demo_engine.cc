@@ -2,19 +2,15 @@
 
 #include <httplib.h>
 
-#include <dirent.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -120,34 +116,6 @@ class CountingPool : public httplib::TaskQueue {
   std::function<void()> m_delay;
   httplib::ThreadPool m_pool;
 };
-
-// Ends the connections this process accepted on `port`. The library lets an
-// idle keep-alive connection wait out its whole timeout before the server's
-// threads can be joined, however the server was stopped: a client that keeps
-// its connection (a thread's reused handle) would hold the stop for minutes.
-void ShutDownAccepted(int port) {
-  DIR* fds = opendir("/proc/self/fd");
-  if (fds == nullptr) return;
-  const int own = dirfd(fds);
-  while (const dirent* entry = readdir(fds)) {
-    char* end = nullptr;
-    const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || fd == own) continue;
-    struct stat info {};
-    if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
-    sockaddr_storage local{}, peer{};
-    socklen_t localSize = sizeof local, peerSize = sizeof peer;
-    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-        local.ss_family != AF_INET)
-      continue;
-    // The listener has no peer; a client of ours has another local port.
-    if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
-      continue;
-    if (ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port) == port)
-      shutdown(static_cast<int>(fd), SHUT_RDWR);
-  }
-  closedir(fds);
-}
 
 }  // namespace
 
@@ -308,7 +276,6 @@ void DemoEngine::Stop() {
   }
   m_state->stopping.notify_all();
   if (m_state->server) m_state->server->stop();
-  if (m_state->port > 0) ShutDownAccepted(m_state->port);
   if (m_state->thread.joinable()) m_state->thread.join();
 }
 

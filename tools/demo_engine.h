@@ -58,6 +58,9 @@ class DemoEngine {
   // Listens on 127.0.0.1 in a thread of its own and returns once it serves;
   // false when it cannot.
   bool Start();
+  // Returns once its threads have ended, which waits for any connection a
+  // client still keeps open to close or idle out (up to 120 s): clients close
+  // theirs first, as threads do when they end.
   void Stop();
   int Port() const;
   // "127.0.0.1:port", as the engine host.
