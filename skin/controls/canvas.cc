@@ -13,8 +13,6 @@ int FindOwner(const WindowTable& table, const QWidget& control) {
 
 namespace {
 
-constexpr char kContainerMark[] = "Mb_zpf";
-
 // The page picture of the container `control` sits in (a tab control's
 // pages), and the page's widget; none outside a container.
 std::pair<const draw::Image*, const QWidget*> PageOf(SkinnedWindow& window,

@@ -14,6 +14,10 @@
 
 namespace fernwick::skin::controls {
 
+// Set on the widget that holds a tab control's pages: its controls stand on
+// the page's picture.
+inline constexpr char kContainerMark[] = "Mb_zpf";
+
 // The 1-based record of the skinned window that owns `control`: the control
 // itself when it is a skinned window, else its first ancestor that is; 0
 // for none.

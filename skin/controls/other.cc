@@ -18,8 +18,6 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-constexpr char kContainerMark[] = "Mb_zpf";
-
 // A vertical (or, across a vertical control, horizontal) gradient over `r`.
 void FillAlong(draw::Graphics& graphics, const draw::GraphicsPath& path, QRectF r, bool across,
                draw::Argb from, draw::Argb to) {
@@ -41,10 +39,6 @@ void DrawCentred(draw::Graphics& graphics, const draw::Image& image, QRectF r) {
   graphics.DrawImage(image,
                      static_cast<float>(static_cast<int>(r.center().x() - pixels->width() / 2.0)),
                      static_cast<float>(static_cast<int>(r.center().y() - pixels->height() / 2.0)));
-}
-
-QSlider::TickPosition Ticks(const QSlider& slider) {
-  return slider.tickPosition();
 }
 
 }  // namespace
@@ -371,7 +365,7 @@ void OtherProcedure::Paint(QWidget& control, const QRegion& area) {
           (vertical ? groove.top() + handle.height() / 2 : groove.left() + handle.width() / 2) +
           QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), value, length,
                                           option.upsideDown));
-    const QSlider::TickPosition position = Ticks(*slider);
+    const QSlider::TickPosition position = slider->tickPosition();
     const TickPlacement placement = position == QSlider::NoTicks          ? TickPlacement::None
                                     : position == QSlider::TicksBothSides ? TickPlacement::Both
                                     : position == QSlider::TicksAbove
