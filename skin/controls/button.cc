@@ -64,6 +64,15 @@ void DrawBoxCaption(draw::Graphics& graphics, QRectF rect, const Caption& captio
               draw::kNear);
 }
 
+// A disabled check box or radio button: the grey face and the caption, no
+// box and no mark. False, and nothing drawn, when it is enabled.
+bool PaintDisabledBox(draw::Graphics& graphics, QRectF rect, int state, const Caption& caption) {
+  if ((state & kDisabled) == 0) return false;
+  PaintDisabled(graphics, rect);
+  DrawBoxCaption(graphics, rect, caption);
+  return true;
+}
+
 }  // namespace
 
 void PaintPushButton(draw::Graphics& graphics, QRectF rect, int state, const Caption& caption,
@@ -112,11 +121,7 @@ void PaintCheckBox(draw::Graphics& graphics, QRectF rect, int state, bool checke
   const auto x0 = static_cast<float>(rect.x()), y0 = static_cast<float>(rect.y());
   const auto H = static_cast<float>(rect.height());
   const float c = (H - kBox) / 2;
-  if (state & kDisabled) {
-    PaintDisabled(graphics, rect);
-    DrawBoxCaption(graphics, rect, caption);
-    return;
-  }
+  if (PaintDisabledBox(graphics, rect, state, caption)) return;
   draw::SolidBrush white;
   white.Create(ToArgb(colours::kWhite));
   graphics.FillRectangle(white, x0 + 3, y0 + c + 1, 11, 11);
@@ -155,11 +160,7 @@ void PaintRadioButton(draw::Graphics& graphics, QRectF rect, int state, bool che
   const auto x0 = static_cast<float>(rect.x()), y0 = static_cast<float>(rect.y());
   const auto H = static_cast<float>(rect.height());
   const float c = (H - kBox) / 2;
-  if (state & kDisabled) {
-    PaintDisabled(graphics, rect);
-    DrawBoxCaption(graphics, rect, caption);
-    return;
-  }
+  if (PaintDisabledBox(graphics, rect, state, caption)) return;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   const draw::GraphicsPath circle = Ellipse(x0 + 2, y0 + c, kBox, kBox);
   Fill(graphics, circle, ToArgb(colours::kWhite));

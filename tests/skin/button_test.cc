@@ -23,14 +23,10 @@ namespace fernwick::skin::controls {
 namespace {
 
 using runtime::ControlKind;
-using runtime::WindowId;
 
-class ButtonSkins : public ::testing::Test {
+class ButtonSkins : public testing::SkinnedForm {
  protected:
   void SetUp() override {
-    engine.StartSkinEngine();
-    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
-                        skin_api::PictureMode::Stretched);
     runtime::FormDescription form;
     form.name = "窗口";
     form.title = Gbk("标题");
@@ -40,20 +36,9 @@ class ButtonSkins : public ::testing::Test {
     form.Add(ControlKind::PushButton, "乙", {120, 40, 80, 26}, "关于作者");
     form.Add(ControlKind::CheckBox, "丙", {20, 90, 100, 16}, "百度网盘");
     form.Add(ControlKind::CheckBox, "丁", {20, 120, 100, 16}, "华为网盘");
-    window = rt.CreateForm(form, nullptr);
-    skin_api::SkinWindowOptions options;
-    options.sizable = 0;
-    engine.SkinWindow(window, options);
-    rt.ShowWindow(window);
-    Settle();
-  }
-  void TearDown() override {
-    rt.CloseWindow(window);
-    testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
+    Open(form);
   }
 
-  // Lets held repaints through: the window paints at most once a frame.
-  static void Settle() { testing::PumpFor(50); }
   QAbstractButton& Button(const char* name) {
     return *static_cast<QAbstractButton*>(rt.ControlWidget(window, name));
   }
@@ -62,11 +47,6 @@ class ButtonSkins : public ::testing::Test {
       if (auto* procedure = dynamic_cast<ButtonProcedure*>(child)) return *procedure;
     throw std::logic_error("the button has no skin");
   }
-  SkinnedWindow& Record() { return *engine.Record(1); }
-
-  runtime::QtRuntime rt{"/nonexistent"};
-  Engine engine{rt};
-  WindowId window = 0;
 };
 
 TEST_F(ButtonSkins, ButtonsAreAttachedInOrderAndNumbered) {

@@ -25,8 +25,6 @@
 namespace fernwick::skin::controls {
 namespace {
 
-using runtime::WindowId;
-
 template <typename Filter>
 Filter& FilterOf(QObject& object) {
   for (QObject* child : object.children())
@@ -34,35 +32,14 @@ Filter& FilterOf(QObject& object) {
   throw std::logic_error("no such filter");
 }
 
-class ListSkins : public ::testing::Test {
+class ListSkins : public testing::SkinnedForm {
  protected:
-  void SetUp() override {
-    engine.StartSkinEngine();
-    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
-                        skin_api::PictureMode::Stretched);
-    engine.SetControlSkinOptions(1, 100, std::nullopt);
-    window = rt.CreateForm(testing::TestForm(), nullptr);
-    skin_api::SkinWindowOptions options;
-    options.sizable = 0;
-    engine.SkinWindow(window, options);
-    rt.ShowWindow(window);
-    Settle();
-  }
-  void TearDown() override {
-    rt.CloseWindow(window);
-    testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
-  }
-  // Lets held repaints through: the window paints at most once a frame.
-  static void Settle() { testing::PumpFor(50); }
+  void SetUp() override { Open(testing::TestForm()); }
+
   template <typename T>
   T& Control(const char* name) {
     return *static_cast<T*>(rt.ControlWidget(window, name));
   }
-  SkinnedWindow& Record() { return *engine.Record(1); }
-
-  runtime::QtRuntime rt{"/nonexistent"};
-  Engine engine{rt};
-  WindowId window = 0;
 };
 
 TEST_F(ListSkins, EditsListsAndHeadersAreAttached) {
