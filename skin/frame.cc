@@ -57,14 +57,28 @@ int HitTestCaption(const SkinnedWindow& window, QPointF point) {
   return 0;
 }
 
+namespace {
+
+// Where the icon and the title stand: from inside the border to the strip,
+// down to the caption's bottom.
+QRectF TitleArea(const SkinnedWindow& window, const EngineState& engine, int clientWidth) {
+  const int border = engine.borderWidth;
+  const int left = border + metrics::kTitleLeftOfBorder;
+  const int top = border + metrics::kTitleTopOfBorder;
+  return QRectF(left, top, clientWidth - window.strip.width() - metrics::kTitleSpacing - 2 * border,
+                window.captionHeight - top);
+}
+
+}  // namespace
+
 void DrawTitle(SkinnedWindow& window, const EngineState& engine, draw::Graphics& graphics,
                const QString* text) {
   QWidget* widget = window.window;
   if (widget == nullptr) return;
-  const int border = engine.borderWidth;
-  const auto x0 = static_cast<float>(border + 6);
-  const auto y0 = static_cast<float>(border + 1);
-  const double width = widget->width() - window.strip.width() - metrics::kTitleSpacing - 2 * border;
+  const QRectF place = TitleArea(window, engine, widget->width());
+  const auto x0 = static_cast<float>(place.x());
+  const auto y0 = static_cast<float>(place.y());
+  const double width = place.width();
   if (!engine.images.icon.IsEmpty()) {
     graphics.SetInterpolationMode(draw::kInterpolationHighQualityBicubic);
     graphics.DrawImageRect(engine.images.icon, x0, y0, metrics::kIconSize, metrics::kIconSize);
@@ -287,10 +301,7 @@ void FrameProcedure::ShowPressed(SkinnedWindow& window, int button) {
 
 void FrameProcedure::ShowTitle(SkinnedWindow& window, const QString& text) {
   if (window.composition.IsEmpty() || window.captionCache.IsEmpty()) return;
-  const int border = m_engine.borderWidth;
-  const QRectF area(border + 6, border + 1,
-                    m_window->width() - window.strip.width() - metrics::kTitleSpacing - 2 * border,
-                    window.captionHeight - border - 1);
+  const QRectF area = TitleArea(window, m_engine, m_window->width());
   draw::Graphics graphics;
   graphics.CreateOnImage(window.composition);
   Restore(graphics, window.captionCache, area);

@@ -57,8 +57,8 @@ inline constexpr int kFadeAlphaStep = 30;
 inline constexpr int kFullHoverAlpha = kFadeSteps * kFadeAlphaStep;  // 240
 
 // The title: the icon, then the text beside it.
-inline constexpr int kTitleLeft = kBorderWidth + 6;
-inline constexpr int kTitleTop = kBorderWidth + 1;
+inline constexpr int kTitleLeftOfBorder = 6;
+inline constexpr int kTitleTopOfBorder = 1;
 inline constexpr int kIconSize = 17;
 inline constexpr int kTitleTextLeft = 20;  // from the icon's left
 inline constexpr int kTitleTextTop = 2;

@@ -56,16 +56,13 @@ struct ButtonSkin {
   QPointer<QWidget> button;  // a QWidget while it is being destroyed
   ButtonKind kind = ButtonKind::Push;
   bool hasFocus = false;
-  bool initiallyChecked = false;
   bool pressed = false;  // from the press to the release
-  int textEffect = -1;   // plain text
 };
 
 // One attached edit box (single or multi-line).
 struct EditSkin {
   QPointer<QWidget> edit;
   bool hasFocus = false;
-  bool pressed = false;
 };
 
 // One attached list-type control.

@@ -225,7 +225,6 @@ void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, boo
     ButtonSkin record;
     record.button = button;
     record.kind = kind;
-    record.initiallyChecked = button->isChecked();
     window.buttons.push_back(record);
     // Its canvas covers it whole: nothing beneath needs painting first.
     button->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -254,11 +253,7 @@ ButtonProcedure::ButtonProcedure(QAbstractButton& button, int number, WindowTabl
 
 ButtonSkin* ButtonProcedure::Record() const {
   SkinnedWindow* owner = Owner();
-  if (owner == nullptr) return nullptr;
-  const int number = Number();
-  if (number < 1 || number > static_cast<int>(owner->buttons.size())) return nullptr;
-  ButtonSkin& record = owner->buttons[static_cast<std::size_t>(number - 1)];
-  return record.button == m_control ? &record : nullptr;
+  return owner ? RecordIn(owner->buttons, &ButtonSkin::button) : nullptr;
 }
 
 int ButtonProcedure::State(const SkinnedWindow& window, const ButtonSkin& record) const {

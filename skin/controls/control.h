@@ -8,6 +8,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <vector>
+
 #include "skin/controls/canvas.h"
 #include "skin/engine_state.h"
 #include "skin/frame.h"
@@ -30,6 +32,15 @@ class ControlProcedure : public QObject {
   // The skinned window of the control; nullptr once it is gone.
   SkinnedWindow* Owner() const;
   int Number() const;
+  // This control's record in its kind's list of the owner, the record's
+  // widget in `control`; nullptr when it is not there.
+  template <typename Record>
+  Record* RecordIn(std::vector<Record>& records, QPointer<QWidget> Record::*control) const {
+    const int number = Number();
+    if (number < 1 || number > static_cast<int>(records.size())) return nullptr;
+    Record& record = records[static_cast<std::size_t>(number - 1)];
+    return record.*control == m_control ? &record : nullptr;
+  }
   // Watches a part of the control as well (a viewport, a scroll bar).
   void Watch(QWidget& part);
 

@@ -51,7 +51,7 @@ void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine, QWidg
     auto* line = qobject_cast<QLineEdit*>(child);
     auto* text = qobject_cast<QPlainTextEdit*>(child);
     if ((line == nullptr && text == nullptr) || child->property(kControlNumber).isValid()) continue;
-    window.edits.push_back({child, false, false});
+    window.edits.push_back({child, false});
     child->setProperty(kTextColour, 0);
     SeeThrough(*child);
     if (line != nullptr) {
@@ -89,11 +89,7 @@ EditProcedure::EditProcedure(QWidget& edit, int number, WindowTable& table, int 
 
 EditSkin* EditProcedure::Record() const {
   SkinnedWindow* owner = Owner();
-  const int number = Number();
-  if (owner == nullptr || number < 1 || number > static_cast<int>(owner->edits.size()))
-    return nullptr;
-  EditSkin& record = owner->edits[static_cast<std::size_t>(number - 1)];
-  return record.edit == m_control ? &record : nullptr;
+  return owner ? RecordIn(owner->edits, &EditSkin::edit) : nullptr;
 }
 
 EditFrame EditProcedure::Frame() const {
@@ -147,8 +143,6 @@ bool EditProcedure::eventFilter(QObject* watched, QEvent* event) {
         owner->drawnHotControl = 0;
       m_control->update();
       break;
-    case QEvent::MouseButtonPress: record->pressed = true; break;
-    case QEvent::MouseButtonRelease: record->pressed = false; break;
     default: break;
   }
   return false;

@@ -124,11 +124,7 @@ ListProcedure::ListProcedure(QAbstractItemView& list, int number, WindowTable& t
 
 ListSkin* ListProcedure::Record() const {
   SkinnedWindow* owner = Owner();
-  const int number = Number();
-  if (owner == nullptr || number < 1 || number > static_cast<int>(owner->lists.size()))
-    return nullptr;
-  ListSkin& record = owner->lists[static_cast<std::size_t>(number - 1)];
-  return record.list == m_control ? &record : nullptr;
+  return owner ? RecordIn(owner->lists, &ListSkin::list) : nullptr;
 }
 
 ListFrame ListProcedure::Frame() const {
@@ -209,11 +205,7 @@ HeaderProcedure::HeaderProcedure(QHeaderView& header, int number, WindowTable& t
 
 HeaderSkin* HeaderProcedure::Record() const {
   SkinnedWindow* owner = Owner();
-  const int number = Number();
-  if (owner == nullptr || number < 1 || number > static_cast<int>(owner->headers.size()))
-    return nullptr;
-  HeaderSkin& record = owner->headers[static_cast<std::size_t>(number - 1)];
-  return record.header == m_control ? &record : nullptr;
+  return owner ? RecordIn(owner->headers, &HeaderSkin::header) : nullptr;
 }
 
 int HeaderProcedure::HitTest(QPoint point) const {

@@ -242,12 +242,7 @@ OtherProcedure::OtherProcedure(QWidget& control, OtherKind kind, int number, Win
 
 ControlSkin* OtherProcedure::Record() const {
   SkinnedWindow* owner = Owner();
-  const int number = Number();
-  if (owner == nullptr) return nullptr;
-  std::vector<ControlSkin>& list = ListOf(*owner, m_kind);
-  if (number < 1 || number > static_cast<int>(list.size())) return nullptr;
-  ControlSkin& record = list[static_cast<std::size_t>(number - 1)];
-  return record.control == m_control ? &record : nullptr;
+  return owner ? RecordIn(ListOf(*owner, m_kind), &ControlSkin::control) : nullptr;
 }
 
 bool OtherProcedure::Hot() const {
@@ -328,7 +323,6 @@ bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
 void OtherProcedure::Paint(QWidget& control, const QRegion& area) {
   std::optional<ControlCanvas> canvas = VeiledCanvas(m_table, m_engine, control, control.rect());
   if (!canvas) return;
-  ++m_paints;
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());
   const ColorRef theme = m_engine.themeColour;

@@ -50,8 +50,6 @@ class OtherProcedure final : public ControlProcedure {
                  EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
-  OtherKind Kind() const { return m_kind; }
-  int Paints() const { return m_paints; }
 
  private:
   ControlSkin* Record() const;
@@ -59,7 +57,6 @@ class OtherProcedure final : public ControlProcedure {
   bool Hot() const;
 
   OtherKind m_kind;
-  int m_paints = 0;
 };
 
 }  // namespace fernwick::skin::controls

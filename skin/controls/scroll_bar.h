@@ -46,7 +46,6 @@ class ScrollBarSkin final : public QObject {
   ~ScrollBarSkin() override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
-  ScrollPart Hover() const { return m_hover; }
 
  private:
   // A QWidget: while the bar is being destroyed it is a QScrollBar no more.
