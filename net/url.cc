@@ -1,10 +1,34 @@
 #include "net/url.h"
 
+#include <arpa/inet.h>
+#include <idn2.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace fernwick {
 namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// C0 controls, DEL, and the C1 controls as UTF-8 writes them (C2 80..C2 9F).
+bool HoldsControl(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+// The characters of a host name in ASCII; "_" stands in real names.
+bool IsHostChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 }  // namespace
@@ -66,6 +90,90 @@ Text EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped) {
     }
   }
   return out;
+}
+
+std::optional<HttpAddress> ParseHttpAddress(std::string_view address) {
+  if (HoldsControl(address)) return std::nullopt;
+  HttpAddress parts;
+  std::size_t at;
+  if (StartsWithIgnoringAsciiCase(address, "http://")) {
+    at = 7;
+  } else if (StartsWithIgnoringAsciiCase(address, "https://")) {
+    at = 8;
+    parts.secure = true;
+  } else {
+    return std::nullopt;
+  }
+  parts.port = parts.secure ? 443 : 80;
+  const std::size_t authorityEnd = std::min(address.find_first_of("/?#", at), address.size());
+  std::string_view authority = address.substr(at, authorityEnd - at);
+  // Browsers read "\\" as "/": the host would end there for them.
+  if (authority.find('\\') != std::string_view::npos) return std::nullopt;
+  if (const std::size_t user = authority.rfind('@'); user != std::string_view::npos) {
+    parts.hasUserinfo = true;
+    authority.remove_prefix(user + 1);
+  }
+  std::size_t hostEnd;
+  if (!authority.empty() && authority.front() == '[') {
+    hostEnd = authority.find(']');
+    if (hostEnd == std::string_view::npos) return std::nullopt;
+    ++hostEnd;
+    if (hostEnd < authority.size() && authority[hostEnd] != ':') return std::nullopt;
+  } else {
+    hostEnd = std::min(authority.find(':'), authority.size());
+  }
+  parts.host = authority.substr(0, hostEnd);
+  if (hostEnd < authority.size()) {
+    parts.hasPort = true;
+    const std::string_view digits = authority.substr(hostEnd + 1);
+    if (!digits.empty()) {
+      long port = 0;
+      for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + (c - '0');
+        if (port > 65535) return std::nullopt;
+      }
+      parts.port = static_cast<int>(port);
+    }
+  }
+  const std::size_t pathEnd = std::min(address.find_first_of("?#", authorityEnd), address.size());
+  parts.path = address.substr(authorityEnd, pathEnd - authorityEnd);
+  parts.rest = address.substr(pathEnd);
+  return parts;
+}
+
+std::optional<std::string> CanonicalHost(std::string_view host) {
+  if (host.empty()) return std::nullopt;
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return std::nullopt;
+    const std::string number(host.substr(1, host.size() - 2));
+    unsigned char bytes[16];
+    if (inet_pton(AF_INET6, number.c_str(), bytes) != 1) return std::nullopt;
+    return LowerAscii(host);
+  }
+  std::string ascii;
+  if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
+    ascii = LowerAscii(host);
+  } else {
+    // As browsers map it: full-width letters and dots, case, then Punycode.
+    // Without the STD3 rules, as browsers: libidn2 would drop a full-width
+    // "/" under them, where browsers map it to "/" and refuse the host.
+    char* mapped = nullptr;
+    const std::string name(host);
+    if (idn2_to_ascii_8z(name.c_str(), &mapped, IDN2_NONTRANSITIONAL) != IDN2_OK)
+      return std::nullopt;
+    ascii = LowerAscii(mapped);
+    idn2_free(mapped);
+  }
+  if (!std::all_of(ascii.begin(), ascii.end(), IsHostChar)) return std::nullopt;
+  return ascii;
+}
+
+bool HostWithin(std::string_view host, std::string_view domainHost) {
+  if (host.size() < domainHost.size()) return false;
+  const std::size_t extra = host.size() - domainHost.size();
+  if (!EqualIgnoringAsciiCase(host.substr(extra), domainHost)) return false;
+  return extra == 0 || host[extra - 1] == '.';
 }
 
 }  // namespace fernwick

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "net/url.h"
+#include "search/site_check.h"
 #include "text/codec.h"
 
 namespace fernwick::search {
@@ -61,21 +62,6 @@ bool IsNameEnd(string_view text, std::size_t at) {
 
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool EqualIgnoringCase(string_view a, string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-bool StartsWithIgnoringCase(string_view text, string_view prefix) {
-  return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 // --- Tags ----------------------------------------------------------------------
@@ -153,7 +139,7 @@ string_view AttributeValue(string_view attributes, string_view name, bool* found
   std::size_t i = 0;
   Attribute attribute;
   while (NextAttribute(attributes, i, attribute) == Step::Attribute) {
-    if (EqualIgnoringCase(attribute.name, name)) {
+    if (EqualIgnoringAsciiCase(attribute.name, name)) {
       if (found != nullptr) *found = true;
       return attribute.value;
     }
@@ -193,7 +179,7 @@ bool IsTagName(string_view text, std::size_t at) {
 bool TagNameIs(string_view text, std::size_t at, string_view name) {
   if (!IsTagName(text, at)) return false;
   return name.empty() ||
-         (StartsWithIgnoringCase(text.substr(at), name) && IsNameEnd(text, at + name.size()));
+         (StartsWithIgnoringAsciiCase(text.substr(at), name) && IsNameEnd(text, at + name.size()));
 }
 
 // The next tag named `name` (any name when empty) from `from` on whose
@@ -390,50 +376,6 @@ std::size_t WhiteSpaceAt(string_view text, std::size_t at) {
 
 // --- Addresses -----------------------------------------------------------------
 
-struct AddressParts {
-  bool ok = false;   // an http or https address
-  string_view host;  // without user and port, as written
-  string_view hostAndPort;
-  string_view path;  // up to "?" or "#"; may be empty
-  string_view rest;  // from "?" or "#" on
-};
-
-AddressParts SplitAddress(string_view address) {
-  AddressParts parts;
-  std::size_t at;
-  if (StartsWithIgnoringCase(address, "http://"))
-    at = 7;
-  else if (StartsWithIgnoringCase(address, "https://"))
-    at = 8;
-  else
-    return parts;
-  std::size_t authorityEnd = address.find_first_of("/?#", at);
-  if (authorityEnd == npos) authorityEnd = address.size();
-  string_view authority = address.substr(at, authorityEnd - at);
-  const std::size_t user = authority.rfind('@');
-  if (user != npos) authority.remove_prefix(user + 1);
-  parts.hostAndPort = authority;
-  std::size_t hostEnd;
-  if (!authority.empty() && authority[0] == '[')
-    hostEnd = std::min(authority.size(), authority.find(']') + 1);
-  else
-    hostEnd = std::min(authority.size(), authority.find(':'));
-  parts.host = authority.substr(0, hostEnd);
-  std::size_t pathEnd = address.find_first_of("?#", authorityEnd);
-  if (pathEnd == npos) pathEnd = address.size();
-  parts.path = address.substr(authorityEnd, pathEnd - authorityEnd);
-  parts.rest = address.substr(pathEnd);
-  parts.ok = true;
-  return parts;
-}
-
-bool HostWithin(string_view host, string_view domainHost) {
-  if (host.size() < domainHost.size()) return false;
-  const std::size_t extra = host.size() - domainHost.size();
-  if (!EqualIgnoringCase(host.substr(extra), domainHost)) return false;
-  return extra == 0 || host[extra - 1] == '.';
-}
-
 int Base64Digit(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -468,10 +410,10 @@ bool DecodeBase64Url(string_view text, std::string& out) {
 // <base64url of the target>&..."): true when `address` is one, with the
 // target (empty when it cannot be read) in `target`.
 bool Unwrap(string_view address, std::string& target) {
-  const AddressParts parts = SplitAddress(address);
-  if (!parts.ok || parts.path != "/ck/a" || !HostWithin(parts.host, "bing.com")) return false;
+  const std::optional<HttpAddress> parts = ParseHttpAddress(address);
+  if (!parts || parts->path != "/ck/a" || !HostWithin(parts->host, "bing.com")) return false;
   target.clear();
-  const string_view query = parts.rest.substr(0, parts.rest.find('#'));
+  const string_view query = parts->rest.substr(0, parts->rest.find('#'));
   for (std::size_t at = query.find("u="); at != npos; at = query.find("u=", at + 1)) {
     if (at == 0 || (query[at - 1] != '?' && query[at - 1] != '&')) continue;
     string_view value = query.substr(at + 2);
@@ -485,9 +427,9 @@ bool Unwrap(string_view address, std::string& target) {
 // `address` with its scheme in lower case when it is http or https, else
 // empty.
 std::string WithHttpScheme(std::string address) {
-  const std::size_t schemeLength = StartsWithIgnoringCase(address, "http://")    ? 4
-                                   : StartsWithIgnoringCase(address, "https://") ? 5
-                                                                                 : 0;
+  const std::size_t schemeLength = StartsWithIgnoringAsciiCase(address, "http://")    ? 4
+                                   : StartsWithIgnoringAsciiCase(address, "https://") ? 5
+                                                                                      : 0;
   if (schemeLength == 0) return {};
   for (std::size_t i = 0; i < schemeLength; ++i) address[i] = AsciiLower(address[i]);
   return address;
@@ -497,10 +439,6 @@ string_view TrimSpace(string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool IsHttpAddress(string_view text) {
-  return text.substr(0, 7) == "http://" || text.substr(0, 8) == "https://";
 }
 
 // --- The page --------------------------------------------------------------------
@@ -579,10 +517,11 @@ bool ReadBlock(string_view block, string_view domain, FoundResult& result) {
   const Tag anchor = ReadTag(block, a);
   if (anchor.end == npos) return false;
   const std::string address = ResultAddress(AttributeValue(anchor.attributes, "href"));
-  if (address.empty() || !InSite(address, domain)) return false;
+  if (address.empty()) return false;
   result.address = Utf8ToGbk(address);
-  // A zero byte ends a text: what is left must still be an address.
-  if (!IsHttpAddress(result.address)) return false;
+  // Checked as the row will carry and open it: a zero byte or a character
+  // GBK cannot hold may have changed where it leads.
+  if (!InSite(GbkToUtf8(result.address), domain)) return false;
   result.title = Utf8ToGbk(ElementText(block, anchor, kLinkEnd, headingClose));
   result.description.clear();
   const Tag caption = FindTagByValue(block, 0, kCaptionClass, "", "class", [](string_view value) {
@@ -597,6 +536,21 @@ bool ReadBlock(string_view block, string_view domain, FoundResult& result) {
     }
   }
   return true;
+}
+
+// Whether a pager link stays with the engine: its host at the port the
+// program asks it on (over https at 443 too, where the engine moves), or
+// another of the engine's editions (bing.com hosts) at its scheme's port.
+bool LeadsToEngine(const HttpAddress& next, string_view engineHost) {
+  const std::string engineAddress = "http://" + std::string(engineHost);
+  const std::optional<HttpAddress> engine = ParseHttpAddress(engineAddress);
+  if (!engine || next.hasUserinfo) return false;
+  const std::optional<std::string> host = CanonicalHost(next.host);
+  const std::optional<std::string> engineName = CanonicalHost(engine->host);
+  if (!host || !engineName) return false;
+  if (*host == *engineName) return next.port == engine->port || (next.secure && next.port == 443);
+  return HostWithin(*engineName, "bing.com") && HostWithin(*host, "bing.com") &&
+         next.port == (next.secure ? 443 : 80);
 }
 
 Text NextAddress(string_view page, std::size_t from, string_view engineHost) {
@@ -615,13 +569,9 @@ Text NextAddress(string_view page, std::size_t from, string_view engineHost) {
   else
     next = WithHttpScheme(href);
   // The engine's pages lead on to the engine (its other editions included),
-  // never to another host.
-  const AddressParts parts = SplitAddress(next);
-  const string_view engine = engineHost.substr(0, engineHost.find(':'));
-  const bool sameEngine =
-      parts.ok && (EqualIgnoringCase(parts.host, engine) ||
-                   (HostWithin(engine, "bing.com") && HostWithin(parts.host, "bing.com")));
-  if (!sameEngine) return {};
+  // never to another host or another port.
+  const std::optional<HttpAddress> parts = ParseHttpAddress(next);
+  if (!parts || !LeadsToEngine(*parts, engineHost)) return {};
   return next;  // ASCII: the same bytes in GBK
 }
 
@@ -685,21 +635,6 @@ std::string ResultAddress(std::string_view hrefValue) {
   std::string target;
   if (Unwrap(address, target)) address = std::move(target);
   return WithHttpScheme(std::move(address));
-}
-
-bool InSite(std::string_view address, std::string_view domain) {
-  if (domain.empty()) return true;
-  const AddressParts parts = SplitAddress(address);
-  if (!parts.ok) return false;
-  const std::size_t slash = domain.find('/');
-  const string_view domainHost = domain.substr(0, slash);
-  // A domain that names a port compares with the address's port.
-  const string_view host =
-      domainHost.find(':') != npos && parts.host.find(':') == npos ? parts.hostAndPort : parts.host;
-  if (!HostWithin(host, domainHost)) return false;
-  if (slash == npos) return true;
-  const string_view path = parts.path.empty() ? string_view("/") : parts.path;
-  return path.substr(0, domain.size() - slash) == domain.substr(slash);
 }
 
 TodayPage ReadTodayPage(std::string_view utf8Page, std::string_view domain,

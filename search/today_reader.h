@@ -48,9 +48,4 @@ std::string HtmlText(std::string_view html);
 // http or https address.
 std::string ResultAddress(std::string_view hrefValue);
 
-// Whether `address` lies within `domain` (both in one encoding): its host is
-// the domain or ends in "." + domain, and its path starts with the domain's
-// path part if it has one. An empty domain takes every address.
-bool InSite(std::string_view address, std::string_view domain);
-
 }  // namespace fernwick::search

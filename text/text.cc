@@ -10,18 +10,9 @@
 namespace fernwick {
 namespace {
 
-unsigned char AsciiLower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
 bool EqualAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreCase) {
   if (!ignoreCase) return std::memcmp(text.data() + at, needle.data(), needle.size()) == 0;
-  for (std::size_t i = 0; i < needle.size(); ++i) {
-    if (AsciiLower(static_cast<unsigned char>(text[at + i])) !=
-        AsciiLower(static_cast<unsigned char>(needle[i])))
-      return false;
-  }
-  return true;
+  return EqualIgnoringAsciiCase(text.substr(at, needle.size()), needle);
 }
 
 bool IsAsciiLetter(unsigned char c) {
@@ -252,6 +243,25 @@ Text LowerAscii(std::string_view original) {
     at += CharLength(c);
   }
   return text;
+}
+
+Text ReplaceControls(std::string_view original, char with) {
+  Text text(original);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = with;
+  return text;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace fernwick

@@ -79,4 +79,21 @@ Text TextAfterColon(std::string_view line);
 // characters are left alone (a domain holds only ASCII letters).
 Text LowerAscii(std::string_view text);
 
+// The text with each control character (below 0x20, and 0x7F) replaced by
+// `with`. GBK's second bytes are never such bytes, so no character is cut.
+Text ReplaceControls(std::string_view text, char with);
+
+// One byte with an ASCII capital letter lower-cased.
+constexpr unsigned char AsciiLower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+constexpr char AsciiLower(char c) {
+  return static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+}
+
+// Byte for byte, the ASCII letters equal across case (header names, schemes,
+// host names).
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+
 }  // namespace fernwick

@@ -85,15 +85,14 @@ std::string PercentEncoded(std::string_view text) {
   return out;
 }
 
-// The engine's click-tracking address for `address`.
+}  // namespace
+
 std::string WrappedAddress(std::string_view address, int serial) {
   char tracking[17];
   std::snprintf(tracking, sizeof tracking, "%016x", 0x5eed0000u + static_cast<unsigned>(serial));
   return "https://www.bing.com/ck/a?!&&p=" + std::string(tracking) +
          "JmltdHM9MTc3NTE3NDQwMA&ptn=3&ver=2&hsh=4&u=a1" + Base64Url(address) + "&ntb=1";
 }
-
-}  // namespace
 
 std::string TodayResultPage(const PageRequest& request, int nextFirst) {
   const std::string keyword = HtmlEscaped(request.keyword);

@@ -38,6 +38,10 @@ std::string ResultPage(const PageRequest& request);
 // writes it.
 std::string TodayResultPage(const PageRequest& request, int nextFirst);
 
+// The engine's click-tracking address for `address` (any bytes), as the
+// engine wraps the link of result `serial`.
+std::string WrappedAddress(std::string_view address, int serial = 1);
+
 // A challenge page that the engine shows instead of results: a normal title,
 // no result list, a captcha box and its script.
 std::string ChallengePage(std::string_view keyword);

@@ -1,8 +1,9 @@
 // Any bytes as a result page, some of them as the site: the reader answers,
-// every address it hands out is an http or https address, and a site only
-// ever narrows what an empty one keeps.
+// every address it hands out is an http or https address within the site as
+// a row keeps it, and a site only ever narrows what an empty one keeps.
 #include <cstdlib>
 
+#include "search/site_check.h"
 #include "search/today_reader.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read->kind != PageKind::Results && !read->results.empty()) std::abort();
   }
   if (site.kind != all.kind || site.results.size() > all.results.size()) std::abort();
+  // No row leaves its site as the row carries and opens its address.
+  for (const FoundResult& result : site.results)
+    if (!RowAddressInSite(result.address, domain)) std::abort();
   if (const std::string address = ResultAddress(page); !address.empty() && !IsHttp(address))
     std::abort();
   HtmlText(page);

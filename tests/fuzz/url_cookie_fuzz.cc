@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (port < 0 || port > 65535) std::abort();
   const Text path = UrlPath(address);
   if (path.empty() || path[0] != '/') std::abort();
+
+  // An address a browser would read otherwise is refused, never half read.
+  if (const std::optional<HttpAddress> parts = ParseHttpAddress(address)) {
+    if (parts->port < 0 || parts->port > 65535) std::abort();
+    if (parts->host.find_first_of("/?#@\\") != std::string_view::npos) std::abort();
+    if (const std::optional<std::string> host = CanonicalHost(parts->host)) {
+      if (host->empty()) std::abort();
+      for (const char c : *host)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '%' || c == '/') std::abort();
+    }
+  }
 
   const Text merged = MergeCookies(old, fresh);
   if (merged != old) std::abort();

@@ -176,11 +176,10 @@ TEST_F(SearchTest, BlocksAreCutIntoNameAddressAndDownloads) {
 }
 
 TEST(CutBlock, Table) {
-  const auto capture = [](std::string description) {
-    return Gbk(
-        "<a href=\"http://x/s?a=1&amp;b=2\" h=\"ID=1\"><strong>标</strong>题</a></h2>"
-        "<div class=\"b_caption\"><p>" +
-        description + "</p><div>");
+  const auto capture = [](std::string description, std::string domain = "a.com",
+                          std::string title = "<strong>标</strong>题") {
+    return Gbk("<a href=\"http://" + domain + "/s?a=1&amp;b=2\" h=\"ID=1\">" + title +
+               "</a></h2><div class=\"b_caption\"><p>" + description + "</p><div>");
   };
   struct Case {
     std::string description;
@@ -196,27 +195,45 @@ TEST(CutBlock, Table) {
       {"pc6官方下载为您提供好软件pc6主题下载站提供", "www.pc6.com", 24, false, "标题", ""},
       {"说明", "a.com", 22, false, "标题", ""},
       {"说明", "a.com", 30, false, "标题", ""},
+      // A cell is one line of plain text.
+      {"一\r\n二\t三\x1b[31m红\x07", "a.com", 1, false, "一  二 三 [31m红 ", ""},
+      {"下载次数:1\x1b"
+       "2 ..",
+       "a.com", 1, false, "", "1 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    const ResultBlock block = CutBlock(capture(c.description), c.domain, c.index);
+    const ResultBlock block = CutBlock(capture(c.description, c.domain), c.domain, c.index);
     EXPECT_EQ(block.rejected, c.rejected);
     if (c.rejected) continue;
     EXPECT_EQ(GbkToUtf8(block.name), c.name);
     EXPECT_EQ(GbkToUtf8(block.downloads), c.downloads);
-    EXPECT_EQ(block.address, "http://x/s?a=1&b=2");
+    EXPECT_EQ(block.address, "http://" + c.domain + "/s?a=1&b=2");
   }
   // The portal's phrases leave the description, which a preset index would show.
   const ResultBlock portal = CutBlock(
-      capture("pc6官方下载为您提供好pc6苹果网下载收集的软件pc6主题下载站提供"), "www.pc6.com", 5);
+      capture("pc6官方下载为您提供好pc6苹果网下载收集的软件pc6主题下载站提供", "www.pc6.com"),
+      "www.pc6.com", 5);
   EXPECT_EQ(GbkToUtf8(portal.name), "好软件");
-  const ResultBlock other = CutBlock(capture("pc6官方下载为您提供好"), "www.pc6.com.cn", 5);
+  const ResultBlock other =
+      CutBlock(capture("pc6官方下载为您提供好", "www.pc6.com.cn"), "www.pc6.com.cn", 5);
   EXPECT_EQ(GbkToUtf8(other.name), "pc6官方下载为您提供好");
-  // Missing markers give empty cells.
+  // A title in bold with a control character, as a custom site shows it.
+  EXPECT_EQ(
+      GbkToUtf8(CutBlock(capture("d", "a.com", "<strong>标\x1b</strong>题"), "a.com", 23).name),
+      "标 题");
+  // Missing markers give empty cells, and the row is still written.
   const ResultBlock bare = CutBlock("nothing here", "a.com", 1);
   EXPECT_FALSE(bare.rejected);
   EXPECT_EQ(bare.name, "");
   EXPECT_EQ(bare.address, "");
+  // An address that leads out of the site, or to no web page, gives no row.
+  for (const char* href : {"http://evil.example/s/1", "http://a.com.evil.example/",
+                           "javascript:alert(1)", "http://evil.example\\@a.com/"}) {
+    SCOPED_TRACE(href);
+    const Text block = Gbk("<a href=\"" + std::string(href) + "\" h=\"ID=1\">t</a></h2>");
+    EXPECT_TRUE(CutBlock(block, "a.com", 1).rejected);
+  }
 }
 
 TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "net/web_request.h"
+#include "search/site_check.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
 #include "tools/result_page.h"
@@ -150,7 +151,7 @@ TEST(InSiteTest, HostIsTheDomainOrBelowItAndPathStartsWithItsPath) {
       {"http://a.b.pan.baidu.com/x", "pan.baidu.com", true},
       {"http://pan.baidu.com", "pan.baidu.com", true},
       {"http://pan.baidu.com:8080/s", "pan.baidu.com", true},
-      {"http://user@pan.baidu.com/s", "pan.baidu.com", true},
+      {"http://pan.baidu.com:80/s", "pan.baidu.com", true},
       {"http://pan.baidu.com?q=1", "pan.baidu.com", true},
       {"http://notpan.baidu.com/s/1", "pan.baidu.com", false},
       {"http://xpan.baidu.com/s/1", "pan.baidu.com", false},
@@ -174,6 +175,78 @@ TEST(InSiteTest, HostIsTheDomainOrBelowItAndPathStartsWithItsPath) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(InSite(c.address, c.domain), c.in) << c.address << " in " << c.domain;
+}
+
+TEST(InSiteTest, AddressesABrowserReadsOtherwiseAreNeverWithin) {
+  using namespace std::string_literals;
+  const struct {
+    std::string address;
+    bool in;
+  } cases[] = {
+      // Browsers read "\\" as "/", and the last "@" ends a user part.
+      {"http://evil.example\\.pan.baidu.com/s/1", false},
+      {"http://evil.example\\@pan.baidu.com/s/1", false},
+      {"http://pan.baidu.com\\s\\1", false},
+      {"http://evil.example@pan.baidu.com/s/1", false},
+      {"http://pan.baidu.com@evil.example/s/1", false},
+      // Control characters anywhere, C1 ones as UTF-8 writes them.
+      {"http://evil.example\0.pan.baidu.com/s/1"s, false},
+      {"http://evil.example\x1b.pan.baidu.com/s/1", false},
+      {"http://pan.baidu.com/s/1\r\nX: y", false},
+      {"http://pan.baidu.com/s/\u0085", false},
+      {"http://pan.baidu.com/s/\x7f", false},
+      // Ports.
+      {"http://pan.baidu.com:8080/s/1", true},
+      {"http://pan.baidu.com:/s/1", true},
+      {"http://pan.baidu.com:99999/s/1", false},
+      {"http://pan.baidu.com:80x/s/1", false},
+      {"http://evil.example:80.pan.baidu.com/s/1", false},
+      // International names as IDNA maps them: full-width letters and dots
+      // are the ASCII ones, a look-alike letter is another name.
+      {"http://ＰＡＮ．ｂａｉｄｕ．ｃｏｍ/s/1", true},
+      {"http://evil.example。pan.baidu.com/s/1", true},
+      {"http://pan.bаidu.com/s/1", false},  // a Cyrillic "а"
+      {"http://evil.example／.pan.baidu.com/s/1", false},
+      {"http://evil.example%2f.pan.baidu.com/s/1", false},
+      {"http://evil example.pan.baidu.com/s/1", false},
+      {"http:///pan.baidu.com/s/1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InSite(c.address, "pan.baidu.com"), c.in) << c.address;
+}
+
+TEST(TodayReaderTest, AWrappedTargetNeverYieldsARowOutsideItsSite) {
+  using namespace std::string_literals;
+  const struct {
+    std::string target;
+    const char* row;  // the row's address; nullptr: no row
+  } cases[] = {
+      {"https://pan.baidu.com/s/1abc", "https://pan.baidu.com/s/1abc"},
+      // Cut at the zero byte, the address would lead to evil.example.
+      {"http://evil.example\0.pan.baidu.com/s/1"s, nullptr},
+      // GBK has no Hangul: "?" would end the host at evil.example.
+      {"http://evil.example한.pan.baidu.com/s/1", nullptr},
+      {"http://pan.baidu.com/s/한", "http://pan.baidu.com/s/?"},
+      {"http://evil.example\\.pan.baidu.com/s/1", nullptr},
+      {"http://evil.example\\@pan.baidu.com/s/1", nullptr},
+      {"http://evil.example@pan.baidu.com/s/1", nullptr},
+      {"http://pan.baidu.com:6379/s/1", "http://pan.baidu.com:6379/s/1"},
+      {"http://pan.baidu.com:65536/s/1", nullptr},
+      {"http://pan.bаidu.com/s/1", nullptr},
+      {"http://evil.example\t.pan.baidu.com/s/1", nullptr},
+      {"http://pan.baidu.com/s/1\x1b]0;title\x07", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string href = tools::WrappedAddress(c.target);
+    const TodayPage page = ReadTodayPage(Page(Block(href)), Gbk("pan.baidu.com"), "cn.bing.com");
+    EXPECT_EQ(page.kind, PageKind::Results);
+    if (c.row == nullptr) {
+      EXPECT_TRUE(page.results.empty());
+      continue;
+    }
+    ASSERT_EQ(page.results.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(page.results[0].address), c.row);
+  }
 }
 
 // --- Blocks --------------------------------------------------------------------
@@ -294,6 +367,19 @@ TEST(TodayReaderTest, NextPageIsThePagerLink) {
       {"<a class=\"sb_pagN\" href=\"javascript:void(0)\">Next</a>", "cn.bing.com", "", false},
       // Another host is never followed; nothing in a link can break the request line.
       {"<a class=\"sb_pagN\" href=\"https://evil.example/search?first=11\">Next</a>", "cn.bing.com",
+       "", false},
+      // Nor another port of the engine's host, but https where the engine moves.
+      {"<a class=\"sb_pagN\" href=\"http://cn.bing.com:6379/search?first=11\">Next</a>",
+       "cn.bing.com", "", false},
+      {"<a class=\"sb_pagN\" href=\"//127.0.0.1:22/search?first=11\">Next</a>", "127.0.0.1:8080",
+       "", false},
+      {"<a class=\"sb_pagN\" href=\"http://127.0.0.1:8080/search?first=11\">Next</a>",
+       "127.0.0.1:8080", "http://127.0.0.1:8080/search?first=11", false},
+      {"<a class=\"sb_pagN\" href=\"https://cn.bing.com/search?first=11\">Next</a>", "cn.bing.com",
+       "https://cn.bing.com/search?first=11", false},
+      {"<a class=\"sb_pagN\" href=\"https://www.bing.com:8443/search?first=11\">Next</a>",
+       "cn.bing.com", "", false},
+      {"<a class=\"sb_pagN\" href=\"http://x@cn.bing.com/search?first=11\">Next</a>", "cn.bing.com",
        "", false},
       {"<a class=\"sb_pagN\" href=\"/search?q=a b&#13;&#10;X: y\">Next</a>", "cn.bing.com",
        "http://cn.bing.com/search?q=a%20b%0D%0AX:%20y", false},
