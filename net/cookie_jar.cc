@@ -1,11 +1,13 @@
 #include "net/cookie_jar.h"
 
 #include <curl/curl.h>
+#include <libpsl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
+#include "net/strict_transport.h"
 #include "text/text.h"
 
 namespace fernwick {
@@ -35,15 +37,35 @@ bool PathMatches(std::string_view requestPath, std::string_view cookiePath) {
          requestPath[cookiePath.size()] == '/';
 }
 
-// The domain whose bound a cookie counts against: the last two labels of its
-// own domain. Every host that a cookie is sent to has the same last two
-// labels (a Domain attribute has at least two), so one host never receives
-// more than one group's cookies.
-std::string_view DomainGroup(std::string_view domain) {
+// The Public Suffix List as browsers and curl read it: the newer of the
+// system's copy and the library's own. Never freed: requests of threads that
+// end late may still ask it.
+const psl_ctx_t* PublicSuffixes() {
+  static const psl_ctx_t* const list = psl_latest(nullptr);
+  return list;
+}
+
+// A domain under which unrelated owners register names ("com", "com.cn",
+// "github.io"). Without the list, a single label is one.
+bool IsPublicSuffix(const std::string& domain) {
+  if (const psl_ctx_t* list = PublicSuffixes())
+    return psl_is_public_suffix2(list, domain.c_str(), PSL_TYPE_ANY) != 0;
+  return domain.find('.') == std::string::npos;
+}
+
+// The domain whose bound a cookie counts against: the registrable domain of
+// its own ("example.com.cn" for "a.example.com.cn"). Every host a cookie is
+// sent to has the same one, since no cookie's domain is a public suffix, so
+// one host never receives more than one group's cookies.
+std::string DomainGroup(const std::string& domain) {
+  if (const psl_ctx_t* list = PublicSuffixes()) {
+    const char* registrable = psl_registrable_domain(list, domain.c_str());
+    return registrable != nullptr ? registrable : domain;
+  }
   const std::size_t last = domain.rfind('.');
-  if (last == std::string_view::npos || last == 0) return domain;
+  if (last == std::string::npos || last == 0) return domain;
   const std::size_t before = domain.rfind('.', last - 1);
-  return before == std::string_view::npos ? domain : domain.substr(before + 1);
+  return before == std::string::npos ? domain : domain.substr(before + 1);
 }
 
 // The directory of a request path, the default path of its cookies.
@@ -83,9 +105,10 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
     if (key == "domain" && !value.empty()) {
       std::string domain = LowerAscii(value);
       if (domain.front() == '.') domain.erase(0, 1);
-      // A single label is a top-level domain, or a host such as localhost:
-      // only that host itself may set it, and only for itself.
-      if (domain.find('.') == std::string::npos) {
+      // A public suffix ("com.cn", "github.io", a single label such as
+      // localhost) or an IP number: only that host itself may set it, and
+      // only for itself.
+      if (IsPublicSuffix(domain) || IsIpNumber(requestHost)) {
         if (domain != requestHost) return;
         cookie.domain = requestHost;
         cookie.hostOnly = true;
@@ -109,7 +132,7 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
   }
   if (cookie.name.size() + cookie.value.size() > kMostCookieBytes) return;
   const bool expired = cookie.expires != 0 && cookie.expires <= now;
-  cookie.group = std::string(DomainGroup(cookie.domain));
+  cookie.group = DomainGroup(cookie.domain);
   std::lock_guard lock(m_mutex);
   if (!expired && cookie.expires != 0 && cookie.expires <= m_purgedAt)
     m_purgedAt = -1;  // stored at an earlier time than the last purge's
@@ -170,7 +193,7 @@ std::string CookieJar::Header(std::string_view host, std::string_view path, bool
   const std::string_view requestPath = path.substr(0, path.find_first_of("?#"));
   std::vector<const Cookie*> matching;
   std::lock_guard lock(m_mutex);
-  const auto group = m_groups.find(std::string(DomainGroup(requestHost)));
+  const auto group = m_groups.find(DomainGroup(requestHost));
   if (group == m_groups.end()) return {};
   for (const Place place : group->second) {
     const Cookie& cookie = *place;

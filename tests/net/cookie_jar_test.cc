@@ -30,6 +30,42 @@ TEST(CookieJar, MatchesHostPathSecureAndExpiry) {
   EXPECT_EQ(jar.Header("a.example.com", "/", false, now), "wide=9");
 }
 
+TEST(CookieJar, APublicSuffixIsNoCookieDomain) {
+  const std::time_t now = 1'800'000'000;
+  const struct {
+    const char* from;
+    const char* setCookie;
+    const char* to;
+    const char* sent;
+  } cases[] = {
+      {"pan.example.com.cn", "c=1; Domain=com.cn", "other.com.cn", ""},
+      {"pan.example.com.cn", "c=1; Domain=com.cn", "pan.example.com.cn", ""},
+      {"a.co.uk", "c=1; Domain=.co.uk", "b.co.uk", ""},
+      {"x.github.io", "c=1; Domain=github.io", "y.github.io", ""},
+      {"a.example.com", "c=1; Domain=com", "b.com", ""},
+      // A normal parent domain still works, under a suffix of two labels too.
+      {"a.example.com.cn", "c=1; Domain=example.com.cn", "b.example.com.cn", "c=1"},
+      {"a.example.co.uk", "c=1; Domain=.example.co.uk", "example.co.uk", "c=1"},
+      // A host that is itself a suffix keeps its cookie for itself.
+      {"github.io", "c=1; Domain=github.io", "github.io", "c=1"},
+      {"github.io", "c=1; Domain=github.io", "x.github.io", ""},
+      // An IP number has no parent domain.
+      {"10.0.0.1", "c=1; Domain=0.0.1", "20.0.0.1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    CookieJar jar;
+    jar.Store(c.from, "/", c.setCookie, now);
+    EXPECT_EQ(jar.Header(c.to, "/", false, now), c.sent);
+  }
+  // Sites under one suffix count against bounds of their own.
+  CookieJar jar;
+  jar.Store("b.other.com.cn", "/", "keep=1", now);
+  for (int i = 0; i < 60; ++i)
+    jar.Store("a.example.com.cn", "/", "k" + std::to_string(i) + "=1", now);
+  EXPECT_EQ(jar.Header("b.other.com.cn", "/", false, now), "keep=1");
+}
+
 TEST(CookieJar, BoundedAsBrowsersBoundTheirs) {
   const std::time_t now = 1'800'000'000;
   const auto name = [](const std::string& prefix, int i) { return prefix + std::to_string(i); };
