@@ -8,8 +8,10 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "net/content_decoding.h"
 #include "net/cookie_jar.h"
 #include "net/cookies.h"
 #include "net/network.h"
@@ -85,6 +87,12 @@ struct Received {
   Bytes body;
   bool sized = false;  // the body's room was chosen when its first bytes came
   bool tooLarge = false;
+  // Compressed answers, when offered: decoded here rather than by libcurl,
+  // which refuses a gzip of several members and takes one cut short.
+  bool decode = false;
+  std::unique_ptr<ContentDecoder> decoder;
+  std::size_t rawBytes = 0;  // as received, before decoding
+  ContentDecoder::Status decoding = ContentDecoder::Status::Ok;
   std::size_t headerCap = 0;
   std::size_t headerBytes = 0;  // every header and trailer line so far
   bool headersTooLarge = false;
@@ -92,9 +100,34 @@ struct Received {
   std::vector<std::string> headers;
 };
 
+// The value of the latest response's header `name` ("Content-Encoding:").
+std::string_view HeaderValue(const std::vector<std::string>& headers, std::string_view name) {
+  for (const std::string& line : headers)
+    if (StartsWithIgnoringAsciiCase(line, name)) return std::string_view(line).substr(name.size());
+  return {};
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* received = static_cast<Received*>(user);
   const std::size_t n = size * count;
+  if (!received->sized && received->decode) {
+    const std::string_view coding = HeaderValue(received->headers, "Content-Encoding:");
+    if (!coding.empty())
+      received->decoder = std::make_unique<ContentDecoder>(coding, received->cap);
+  }
+  if (received->decoder) {
+    received->sized = true;
+    received->rawBytes += n;
+    // A page compressed beyond the cap is no page either, and what trails a
+    // gzip stream is read even though it is ignored.
+    if (received->rawBytes > received->cap) {
+      received->tooLarge = true;
+      return 0;
+    }
+    received->decoding = received->decoder->Feed(std::string_view(data, n), received->body);
+    if (received->decoding == ContentDecoder::Status::TooLarge) received->tooLarge = true;
+    return received->decoding == ContentDecoder::Status::Ok ? n : 0;  // 0 fails the transfer
+  }
   if (!received->sized) {
     received->sized = true;
     // Room for the announced length at once: growing by appends would copy
@@ -151,10 +184,6 @@ std::string SizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return FindText(text.substr(0, prefix.size()), prefix, 1, true) == 1;
-}
-
 // The raw header text as the system gives it: the status line and every
 // header line, each ended by CR LF, then an empty line.
 Text RawHeaderText(const std::vector<std::string>& headers) {
@@ -197,7 +226,7 @@ std::string RequestTarget::Url() const {
 
 RequestTarget TargetOf(std::string_view address) {
   RequestTarget target;
-  target.secure = StartsWithIgnoringCase(address, "https");
+  target.secure = StartsWithIgnoringAsciiCase(address, "https");
   target.host = UrlHost(address);
   target.port = UrlPort(address);
   target.path = UrlPath(address);
@@ -268,7 +297,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   // own option so that it stands trimmed where the client puts it.
   std::vector<Text> lines;
   for (Text& line : SplitText(extra, "\r\n"))
-    if (!StartsWithIgnoringCase(line, "User-Agent:")) lines.push_back(std::move(line));
+    if (!StartsWithIgnoringAsciiCase(line, "User-Agent:")) lines.push_back(std::move(line));
 
   // One deadline for the whole request, redirects included. Capped far
   // beyond any real use so that the clock arithmetic cannot overflow.
@@ -279,11 +308,13 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       "the answer was not complete within " + std::to_string(totalSeconds) + " s";
 
   RequestTarget target = TargetOf(address);
+  std::set<Text> secureHosts;  // hosts this request reached over https
   // The http hop this request made on its way, for the store of https hosts.
   Text httpHost;
   int httpPort = 0;
   Received received;
   bool failed = false;
+  bool unreadable = false;
   std::string failure;
   char errorText[CURL_ERROR_SIZE];
   for (long hop = 0;; ++hop) {
@@ -313,6 +344,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       }
     };
     for (const Text& line : lines) add(line);
+    if (options.acceptCompressed) add("Accept-Encoding: gzip, deflate");
     if (!cookieGiven) {
       const std::string stored = SharedCookieJar().Header(target.host, target.path, target.secure);
       if (!stored.empty()) add("Cookie: " + stored);
@@ -321,6 +353,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
 
     received = Received{};
     received.curl = curl;
+    received.decode = options.acceptCompressed;
     received.cap = limits.maxBodyBytes;
     received.headerCap = limits.maxHeaderBytes;
     // The path goes on the request line byte for byte, as given.
@@ -359,39 +392,48 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
                      const_cast<std::atomic_bool*>(options.cancel));  // NOLINT
 
-    if (options.acceptCompressed)
-      curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    else  // the announced length is the body's: refuse too large a one before reading it
-      curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                       static_cast<curl_off_t>(limits.maxBodyBytes));
+    // The announced length is the body's as sent, compressed or not: too
+    // large a one is refused before it is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     errorText[0] = '\0';
     const CURLcode code =
         Cancelled(options.cancel) ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
-    if (code != CURLE_OK || received.tooLarge || received.headersTooLarge) {
+    // A compressed body must have ended where the answer did.
+    if (code == CURLE_OK && received.decoder) received.decoding = received.decoder->Finish();
+    if (code != CURLE_OK || received.tooLarge || received.headersTooLarge ||
+        received.decoding != ContentDecoder::Status::Ok) {
       failed = true;
+      unreadable = !received.tooLarge && received.decoding != ContentDecoder::Status::Ok;
       if (received.headersTooLarge)
         failure = "the answer's header and trailer lines are larger than " +
                   SizeText(limits.maxHeaderBytes);
       else if (received.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         failure = "the answer is larger than " + SizeText(limits.maxBodyBytes);
+      else if (received.decoding == ContentDecoder::Status::Damaged)
+        failure = "damaged compressed page";
+      else if (received.decoding == ContentDecoder::Status::Unknown)
+        failure = "page compressed in a way that was not asked for";
       else if (code == CURLE_ABORTED_BY_CALLBACK)
         failure = "cancelled";
       else if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() + kClockSlack >= deadline)
         failure = pastDeadline;
+      else if (code == CURLE_OUT_OF_MEMORY && !received.sized)
+        failure = "header too large";  // libcurl's words for one header line past its limit
       else  // the connect timeout and the low-speed limit speak for themselves
         failure = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
       break;
     }
     if (!cookieGiven) {
       for (const std::string& line : received.headers)
-        if (StartsWithIgnoringCase(line, "Set-Cookie:"))
+        if (StartsWithIgnoringAsciiCase(line, "Set-Cookie:"))
           SharedCookieJar().Store(target.host, target.path, line.substr(11));
     }
     if (target.secure) {
       // Only the first such line counts; one sent over http means nothing.
       for (const std::string& line : received.headers) {
-        if (!StartsWithIgnoringCase(line, "Strict-Transport-Security:")) continue;
+        if (!StartsWithIgnoringAsciiCase(line, "Strict-Transport-Security:")) continue;
         SharedStrictTransport().Note(target.host, std::string_view(line).substr(26),
                                      httpHost == target.host ? httpPort : 0, target.port);
         break;
@@ -412,7 +454,16 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       post = false;  // as browsers do, the redirected request is a plain GET
       sendBody = false;
     }
-    target = TargetOf(next);
+    if (target.secure) secureHosts.insert(target.host);
+    RequestTarget redirected = TargetOf(next);
+    // A host reached over https is never left for plain http, whether or not
+    // it asked for https only: the answer could be read and changed on the way.
+    if (!redirected.secure && secureHosts.count(redirected.host) != 0) {
+      failed = true;
+      failure = "insecure redirect";
+      break;
+    }
+    target = std::move(redirected);
   }
 
   const Text raw = failed ? Text(kRawHeaderCapacity, ' ') : RawHeaderText(received.headers);
@@ -430,6 +481,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   if (options.newCookies) *options.newCookies = newCookies;
   if (options.redirectTarget) *options.redirectTarget = redirectTarget;
   if (options.failure) *options.failure = failure;
+  if (options.unreadable) *options.unreadable = unreadable;
   if (failed) return {};
   return std::move(received.body);
 }

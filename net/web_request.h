@@ -48,6 +48,9 @@ struct WebRequestOptions {
   // out: why the request failed, naming the limit that ended it or in
   // libcurl's words (UTF-8); emptied when it did not fail.
   std::string* failure = nullptr;
+  // out: the failure was the answer itself, which came but cannot be read
+  // (a damaged compressed body), not the network or a limit.
+  bool* unreadable = nullptr;
 };
 
 // The body of the final response; empty when the request failed (no answer,

@@ -10,6 +10,7 @@
 #include "net/network.h"
 #include "net/url.h"
 #include "net/web_request.h"
+#include "search/site_check.h"
 #include "search/system_texts.h"
 #include "search/today_reader.h"
 #include "text/codec.h"
@@ -112,6 +113,7 @@ class Worker {
     Bytes body;
     Text text;
     std::string failure;
+    bool unreadable = false;  // the failure was the answer's, not the network's
   };
 
   const ResultView& View() const { return m_context.view; }
@@ -131,6 +133,7 @@ class Worker {
     options.cancel = m_context.report ? &m_context.report->StopSwitch() : &m_rt.ShutdownSwitch();
     options.acceptCompressed = true;
     options.failure = &page.failure;
+    options.unreadable = &page.unreadable;
     page.body = BytesToText(WebRequest(address, options));
     page.text = Utf8ToGbk(page.body);
     return page;
@@ -141,7 +144,8 @@ class Worker {
   // pattern finds nothing on is read in the engine's current layout.
   Text WritePage(const Page& page, bool firstPage) {
     if (m_matcher.MatchCount() > 0 || !page.failure.empty()) {
-      if (!page.failure.empty()) Note(Outcome::Unreachable, page.failure);
+      if (!page.failure.empty())
+        Note(page.unreadable ? Outcome::Unreadable : Outcome::Unreachable, page.failure);
       for (int i = 1; i <= m_matcher.MatchCount(); ++i) {
         if (firstPage) YieldToInput();
         WriteMatch(i);
@@ -260,8 +264,11 @@ ResultBlock CutTexts(Text description, Text title, Text address, std::string_vie
   if (domain == kPortalDomain)
     for (const Text& phrase : Texts().portalPhrases)
       description = ReplaceAll(description, phrase, "");
+  // A cell holds one line of plain text: a control character could split a
+  // line of the export or speak to a terminal.
   block.name =
-      NameSourceOf(index) == NameSource::Description ? std::move(description) : std::move(title);
+      ReplaceControls(NameSourceOf(index) == NameSource::Description ? description : title, ' ');
+  block.downloads = ReplaceControls(block.downloads, ' ');
   block.address = std::move(address);
   return block;
 }
@@ -269,12 +276,19 @@ ResultBlock CutTexts(Text description, Text title, Text address, std::string_vie
 }  // namespace
 
 ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {
+  Text address = ReplaceAll(TextBetweenExpanded(capture, Texts().addressStart, Texts().addressEnd),
+                            "amp;", "");
+  // A block without an address still gives its row; one whose address leads
+  // out of the site, or is no web address at all, gives none.
+  if (!address.empty() && !RowAddressInSite(address, domain)) {
+    ResultBlock block;
+    block.rejected = true;
+    return block;
+  }
   return CutTexts(
       WithoutBold(TextBetweenExpanded(capture, Texts().descriptionStart, Texts().descriptionEnd)),
       WithoutBold(TextBetweenExpanded(capture, Texts().titleStart, Texts().titleEnd)),
-      ReplaceAll(TextBetweenExpanded(capture, Texts().addressStart, Texts().addressEnd), "amp;",
-                 ""),
-      domain, index);
+      std::move(address), domain, index);
 }
 
 ResultBlock CutFound(const FoundResult& result, std::string_view domain, int index) {

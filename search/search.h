@@ -98,8 +98,10 @@ void SearchWorker(const WorkerContext& context, const Text& task);
 
 // One result block cut into the cells of its row.
 struct ResultBlock {
-  bool rejected = false;  // the description carries the rejected phrase
-  Text name;              // the description or the title, by the site index
+  // No row: the description carries the rejected phrase, or the address
+  // leads out of the site.
+  bool rejected = false;
+  Text name;  // the description or the title, by the site index
   Text address;
   Text downloads;
 };

@@ -33,7 +33,8 @@ std::string OutcomeWords(const TaskReport& report) {
     case Outcome::NoResults: return "no results";
     case Outcome::Unreachable: return "unreachable: " + report.reason;
     case Outcome::Blocked: return "blocked";
-    case Outcome::Unreadable: return "unreadable";
+    case Outcome::Unreadable:
+      return report.reason.empty() ? "unreadable" : "unreadable: " + report.reason;
     case Outcome::NotStarted: return "not started: " + report.reason;
     case Outcome::TooSlow: return "too slow";
   }
@@ -55,7 +56,8 @@ std::string Failure(const TaskReport& report) {
   switch (report.outcome) {
     case Outcome::Unreachable: return "无法连接（" + report.reason + "）";
     case Outcome::Blocked: return "被搜索引擎拦截（人机验证）";
-    case Outcome::Unreadable: return "页面无法识别";
+    case Outcome::Unreadable:
+      return report.reason.empty() ? "页面无法识别" : "页面无法识别（" + report.reason + "）";
     case Outcome::NotStarted: return "未能开始（" + report.reason + "）";
     case Outcome::TooSlow: return "太慢，已跳过其余页面";
     default: return {};

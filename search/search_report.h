@@ -27,7 +27,7 @@ struct TaskReport {
   Outcome outcome = Outcome::NoResults;
   int rows = 0;
   int pages = 0;       // pages read as result pages
-  std::string reason;  // why, for Unreachable and NotStarted (UTF-8)
+  std::string reason;  // why, for Unreachable, NotStarted and some Unreadable (UTF-8)
 };
 
 struct Progress {
@@ -61,8 +61,8 @@ class SearchReport {
 };
 
 // The task's outcome in the words of the command-line front end: "ok N rows",
-// "no results", "unreachable: REASON", "blocked", "unreadable",
-// "not started: REASON".
+// "no results", "unreachable: REASON", "blocked", "unreadable" (with ":
+// REASON" when an answer came but could not be read), "not started: REASON".
 std::string OutcomeWords(const TaskReport& report);
 
 // The window's line (GBK): while tasks run, how many sites have finished of

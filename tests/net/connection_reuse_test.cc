@@ -147,6 +147,42 @@ TEST_F(ConnectionReuseTest, HttpHopSkippedOnceTheHostAskedForHttps) {
   }
 }
 
+TEST_F(ConnectionReuseTest, NoRedirectLeadsAHostFromHttpsBackToHttp) {
+  struct Case {
+    const char* what;
+    const char* plainHost;  // where the https answer redirects to, over http
+    int hstsSeconds;
+    bool followed;
+  } cases[] = {
+      {"the same host", "localhost", 0, false},
+      {"the same host, which asked for https", "localhost", 86400, false},
+      {"another host", "127.0.0.1", 0, true},
+  };
+  testing::Watchdog watchdog("requests redirected from https to http");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedStrictTransport().Clear();
+    DemoEngine plain;
+    ASSERT_TRUE(plain.Start());
+    DemoEngine secure(
+        {.tls = true,
+         .hstsSeconds = c.hstsSeconds,
+         .redirectTo = std::string("http://") + c.plainHost + ":" + std::to_string(plain.Port())});
+    ASSERT_TRUE(secure.Start());
+    SetTrustedCertificates(secure.CertificatePem());
+    OnNewThread([&] {
+      std::string failure;
+      WebRequestOptions options;
+      options.failure = &failure;
+      const Bytes body =
+          WebRequest("https://localhost:" + std::to_string(secure.Port()) + "/992.txt", options);
+      EXPECT_EQ(body, c.followed ? "1" : "");
+      EXPECT_EQ(failure, c.followed ? "" : "insecure redirect");
+    });
+    EXPECT_EQ(plain.Requests().size(), c.followed ? 1u : 0u);
+  }
+}
+
 TEST(StrictTransportStoreTest, HeadersHostsAndPorts) {
   using Clock = StrictTransportStore::Clock;
   const Clock::time_point now = Clock::now();

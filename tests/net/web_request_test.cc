@@ -1,7 +1,6 @@
 #include "net/web_request.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,31 +12,18 @@
 #include "net/cookie_jar.h"
 #include "net/network.h"
 #include "tests/net/peak_memory.h"
+#include "tests/support/compress.h"
 #include "tests/support/raw_http_server.h"
 #include "tests/support/watchdog.h"
 
 namespace fernwick {
 namespace {
 
+using testing::Compress;
+using testing::Gzip;
 using testing::RawHttpServer;
 using testing::Response;
 using Send = RawHttpServer::Send;
-
-// `text` as a gzip stream.
-std::string Gzip(const std::string& text) {
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    return {};
-  std::string out(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 std::string Ok(const std::string& body = "body") {
   return Response("200 OK", "", body);
@@ -326,6 +312,87 @@ TEST_F(WebRequestTest, CompressedAnswersAreDecodedWhenOffered) {
   // Not offered: no such header goes out.
   WebRequest(server.Base() + "/");
   EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << request;
+}
+
+TEST_F(WebRequestTest, CompressedBodiesAreReadAsGzipReadsThemOrSaidToBeDamaged) {
+  const std::string page = "<html>" + std::string(20000, 'p') + "</html>";
+  const std::string half = page.substr(0, page.size() / 2);
+  const std::string gzip = Gzip(page);
+  std::string corrupt = gzip;
+  for (std::size_t i = 20; i < 40; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x55);
+  const struct {
+    const char* what;
+    std::string coding;
+    std::string body;
+    std::optional<std::string> read;  // none: damaged
+  } cases[] = {
+      {"one member", "gzip", gzip, page},
+      {"two members", "gzip", Gzip(half) + Gzip(page.substr(half.size())), page},
+      {"junk after the stream", "gzip", gzip + "<junk>", page},
+      {"zeros after the stream", "x-gzip", gzip + std::string(100, '\0'), page},
+      {"deflate with its wrapper", "deflate", Compress(page, 15), page},
+      {"deflate without", "Deflate", Compress(page, -15), page},
+      {"two codings", "deflate, gzip", Gzip(Compress(page, 15)), page},
+      {"nothing at all", "gzip", "", ""},
+      {"cut short", "gzip", gzip.substr(0, gzip.size() - 12), std::nullopt},
+      {"cut inside the header", "gzip", gzip.substr(0, 1), std::nullopt},
+      {"corrupt", "gzip", corrupt, std::nullopt},
+      {"no gzip at all", "gzip", page, std::nullopt},
+      {"a second member cut short", "gzip", gzip + gzip.substr(0, 30), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawHttpServer server([&](const std::string&) {
+      return Response("200 OK", "Content-Encoding: " + c.coding + "\r\n", c.body);
+    });
+    std::string failure;
+    bool unreadable = false;
+    WebRequestOptions options;
+    options.acceptCompressed = true;
+    options.failure = &failure;
+    options.unreadable = &unreadable;
+    const Bytes body = WebRequest(server.Base() + "/", options);
+    EXPECT_EQ(body, c.read.value_or(""));
+    EXPECT_EQ(failure, c.read ? "" : "damaged compressed page");
+    EXPECT_EQ(unreadable, !c.read);
+  }
+  // A coding never offered is unreadable too; a body that is too large is not.
+  const struct {
+    std::string coding;
+    std::string body;
+    const char* failure;
+    bool unreadable;
+  } refused[] = {
+      {"br", "x", "page compressed in a way that was not asked for", true},
+      {"gzip, gzip, gzip, gzip", gzip, "page compressed in a way that was not asked for", true},
+      {"gzip", Gzip(std::string((8 << 20) + 1, 'x')), "the answer is larger than 8 MiB", false},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.coding);
+    RawHttpServer server([&](const std::string&) {
+      return Response("200 OK", "Content-Encoding: " + c.coding + "\r\n", c.body);
+    });
+    std::string failure;
+    bool unreadable = !c.unreadable;
+    WebRequestOptions options;
+    options.acceptCompressed = true;
+    options.failure = &failure;
+    options.unreadable = &unreadable;
+    EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(unreadable, c.unreadable);
+  }
+}
+
+TEST_F(WebRequestTest, AHeaderLineTooLargeIsSaidSo) {
+  RawHttpServer server([](const std::string&) {
+    return Response("200 OK", "X-Big: " + std::string(1 << 20, 'h') + "\r\n", "body");
+  });
+  std::string failure;
+  WebRequestOptions options;
+  options.failure = &failure;
+  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+  EXPECT_EQ(failure, "header too large");
 }
 
 TEST_F(WebRequestTest, EndlessTrailersEndAtTheHeaderCap) {
