@@ -140,28 +140,99 @@ std::optional<Options> Parse(int argc, char** argv) {
   return options;
 }
 
-void Print(const Text& line, bool gbk) {
-  const std::string out = (gbk ? line : GbkToUtf8(line)) + "\n";
+// The length of the control character at text[at] (C0, DEL, or a C1 or
+// bidirectional control as UTF-8 writes it) and its code point; 0 when
+// there is none. A terminal acts on these instead of showing them.
+std::size_t ControlAt(std::string_view text, std::size_t at, bool utf8, char32_t& cp) {
+  const auto byte = [&](std::size_t k) {
+    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u;
+  };
+  if (byte(0) < 0x20 || byte(0) == 0x7F) {
+    cp = byte(0);
+    return at < text.size() ? 1 : 0;
+  }
+  if (!utf8) return 0;
+  if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+    cp = byte(1);
+    return 2;
+  }
+  // U+202A..U+202E and U+2066..U+2069 reorder what follows them on screen.
+  if (byte(0) == 0xE2 && ((byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) ||
+                          (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9))) {
+    cp = 0x2000 + ((byte(1) & 0x3F) << 6) + (byte(2) & 0x3F);
+    return 3;
+  }
+  return 0;
+}
+
+// `text` with each control character written as `escape` makes it, and
+// each byte of `alsoEscaped` after a backslash: the rows read from pages
+// carry no control character, but a domain or a reason might.
+template <typename Escape>
+std::string Escaped(std::string_view text, bool utf8, Escape escape,
+                    std::string_view alsoEscaped = {}) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    if (const std::size_t length = ControlAt(text, i, utf8, cp); length > 0) {
+      out += escape(cp);
+      i += length;
+      continue;
+    }
+    if (alsoEscaped.find(text[i]) != std::string_view::npos) out += '\\';
+    out += text[i++];
+  }
+  return out;
+}
+
+// "\xHH" for a byte, "\uHHHH" for a code point.
+std::string Hex(char32_t cp, bool asByte) {
+  char text[12];
+  if (asByte)
+    std::snprintf(text, sizeof text, "\\x%02x", static_cast<unsigned>(cp));
+  else
+    std::snprintf(text, sizeof text, "\\u%04x", static_cast<unsigned>(cp));
+  return text;
+}
+
+// Text for a terminal: each control character shown as \xHH or \uHHHH.
+std::string ForTerminal(std::string_view text, bool utf8 = true) {
+  return Escaped(text, utf8, [](char32_t cp) { return Hex(cp, cp < 0x80); });
+}
+
+bool IsTerminal(std::FILE* stream) {
+  return ::isatty(::fileno(stream)) != 0;
+}
+
+// A line on standard error: the domains and reasons are the user's or a
+// server's words.
+void Say(std::string line) {
+  if (IsTerminal(stderr)) line = ForTerminal(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// One row: its cells separated by tabs, as GBK or UTF-8. On a terminal no
+// cell may act on the terminal.
+void PrintRow(const std::vector<Text>& cells, bool gbk) {
+  const bool terminal = IsTerminal(stdout);
+  std::string out;
+  for (const Text& cell : cells) {
+    if (!out.empty()) out += '\t';
+    const std::string text = gbk ? cell : GbkToUtf8(cell);
+    out += terminal ? ForTerminal(text, !gbk) : text;
+  }
+  out += "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// A JSON string of UTF-8 text.
+// A JSON string of UTF-8 text, with every control character escaped, the C1
+// ones too, so that the line is safe wherever it is shown.
 std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return "\"" +
+         Escaped(
+             text, true, [](char32_t cp) { return Hex(cp, false); }, "\"\\") +
+         "\"";
 }
 
 // The site a row came from.
@@ -229,7 +300,7 @@ int main(int argc, char** argv) {
   if (options->customSites)
     program.CustomSitesText = Utf8ToGbk(*options->customSites);
   else if (!program.CustomSitesNote.empty())
-    std::fprintf(stderr, "%s\n", GbkToUtf8(program.CustomSitesNote).c_str());
+    Say(GbkToUtf8(program.CustomSitesNote));
 
   if (options->sites) {
     for (const search::Site& site : search::SiteCatalogue)
@@ -273,8 +344,7 @@ int main(int argc, char** argv) {
     rt.Click(main, main_controls::kFilterButton);
   }
   if (options->exportLists) {
-    if (app::Export(rt, main))
-      std::fprintf(stderr, "%s\n", GbkToUtf8(app::ExportPath(rt, main)).c_str());
+    if (app::Export(rt, main)) Say(GbkToUtf8(app::ExportPath(rt, main)));
   }
 
   const char* list = rt.IsVisible(main, main_controls::kFiltered) ? main_controls::kFiltered
@@ -290,19 +360,16 @@ int main(int argc, char** argv) {
                 source == sources.end() ? RowSource() : source->second);
       continue;
     }
-    Text line;
-    for (int column = 0; column < 4; ++column) {
-      if (column) line += '\t';
-      line += rt.Cell(main, list, row, column);
-    }
-    Print(line, options->gbk);
+    std::vector<Text> cells;
+    for (int column = 0; column < 4; ++column) cells.push_back(rt.Cell(main, list, row, column));
+    PrintRow(cells, options->gbk);
   }
   std::fflush(stdout);
   bool anyPageRead = false;
   for (const search::TaskReport& task : tasks) {
     anyPageRead = anyPageRead || !search::ReadNoPage(task);
-    const std::string domain = task.domain.empty() ? "(none)" : GbkToUtf8(task.domain);
-    std::fprintf(stderr, "%s %s\n", domain.c_str(), search::OutcomeWords(task).c_str());
+    Say((task.domain.empty() ? "(none)" : GbkToUtf8(task.domain)) + " " +
+        search::OutcomeWords(task));
   }
   rt.CloseWindow(main);
   // No task at all (no site ticked, no keyword) is no failure to read.

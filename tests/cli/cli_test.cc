@@ -1,7 +1,10 @@
 // fernwick-search as a user runs it, against the demo engine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,11 +12,13 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/compress.h"
 #include "tests/support/raw_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
+#include "tools/result_page.h"
 
 namespace fernwick {
 namespace {
@@ -219,6 +224,18 @@ TEST(CliHostileEngines, EachEndsWithinItsDeadlineAndSaysHow) {
        "pan.baidu.com blocked"},
       {"answers something else", [&](const auto& send) { send(ok(page)); },
        "pan.baidu.com unreadable"},
+      {"sends a compressed page cut short",
+       [&](const testing::RawHttpServer::Send& send) {
+         const std::string cut = testing::Gzip(page).substr(0, 20);
+         send("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+              std::to_string(cut.size()) + "\r\nConnection: close\r\n\r\n" + cut);
+       },
+       "pan.baidu.com unreadable: damaged compressed page"},
+      {"sends a header line of a megabyte",
+       [](const testing::RawHttpServer::Send& send) {
+         send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'h') + "\r\n\r\n");
+       },
+       "pan.baidu.com unreachable: header too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,6 +255,87 @@ TEST(CliHostileEngines, EachEndsWithinItsDeadlineAndSaysHow) {
   rusage usage{};
   ::getrusage(RUSAGE_CHILDREN, &usage);
   EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "KiB";
+}
+
+// Runs fernwick-search with standard output and standard error on a
+// terminal of its own; gives what the terminal received.
+Outcome RunOnTerminal(const std::vector<std::string>& args) {
+  int terminal = -1;
+  int side = -1;
+  if (::openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return {};
+  std::vector<std::string> all = {FERNWICK_SEARCH_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    ::dup2(input, 0);
+    ::dup2(side, 1);
+    ::dup2(side, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(side);
+  Outcome outcome;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(terminal, buffer, sizeof buffer)) > 0)
+    outcome.out.append(buffer, static_cast<std::size_t>(n));
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+TEST(CliHostileEngines, ControlCharactersNeverReachTheTerminalOrSplitARow) {
+  // Names with escape sequences, a bell and line breaks; addresses with them.
+  const auto block = [](const std::string& target, const std::string& title,
+                        const std::string& description) {
+    return "<li class=\"b_algo\"><h2><a href=\"" + tools::WrappedAddress(target) + "\">" + title +
+           "</a></h2><div class=\"b_caption\"><p>" + description + "</p></div></li>";
+  };
+  const std::string page =
+      "<html><body><ol id=\"b_results\">" +
+      block("http://pan.baidu.com/s/1", "t&#27;]0;pwned&#7;", "c&#13;&#10;d&#9;e&#27;[31mf") +
+      block("http://pan.baidu.com/s/2\r\nX: y", "t2", "d2") +
+      block("http://pan.baidu.com/s/3\x1b[31m", "t3", "d3") + "</ol></body></html>";
+  const testing::RawHttpServer engine =
+      HostileEngine([&](const testing::RawHttpServer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
+             "\r\nConnection: close\r\n\r\n" + page);
+      });
+  const std::vector<std::string> base = {"--engine",     engine.Base().substr(7),
+                                         "--status-url", engine.Base() + "/992.txt",
+                                         "--sites",      "1"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = base;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const std::string name = "c d e [31mf";
+  Outcome outcome = RunSearch(with({"k"}));
+  EXPECT_EQ(outcome.out, "1\t" + name + "\thttp://pan.baidu.com/s/1\t\n");
+  outcome = RunSearch(with({"--json", "k"}));
+  EXPECT_EQ(outcome.out.find(name), outcome.out.rfind(name)) << outcome.out;
+  EXPECT_NE(outcome.out.find("\"name\":\"" + name + "\""), std::string::npos) << outcome.out;
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1);
+  // The export holds one line a row.
+  testing::TempDir dir;
+  const std::string copy = dir.Str() + "/fernwick-search";
+  std::filesystem::copy_file(FERNWICK_SEARCH_BINARY, copy);
+  outcome = RunProgram(copy, with({"--export", "k"}));
+  EXPECT_EQ(dir.Read("k资源列表.txt"),
+            name + "      http://pan.baidu.com/s/1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
+  // On a terminal, a custom domain's escape sequence is shown, not obeyed.
+  outcome = RunOnTerminal(with({"--custom", "--custom-sites", "x.com\x1b[0m\x07", "k"}));
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_NE(outcome.out.find(name), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("x.com\\x1b[0m\\x07 ok 0 rows"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("\x1b[0m"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find('\x07'), std::string::npos) << outcome.out;
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
