@@ -31,8 +31,10 @@ bool IsWebAddress(const Text& text) {
 }  // namespace
 
 Text ExportPath(Runtime& rt, WindowId main) {
-  return rt.ProgramDirectory() + "/" + rt.GetText(main, main_controls::kKeyword) +
-         Gbk("资源列表.txt");
+  // A line break or another control character would make a file name that
+  // listings and shells show broken.
+  return rt.ProgramDirectory() + "/" +
+         ReplaceControls(rt.GetText(main, main_controls::kKeyword), '_') + Gbk("资源列表.txt");
 }
 
 void ShowResultMenu(Runtime& rt, WindowId main) {
@@ -41,7 +43,11 @@ void ShowResultMenu(Runtime& rt, WindowId main) {
 
 void OpenAddress(Runtime& rt, WindowId main) {
   const Text address = SelectedCell(rt, main, kAddressColumn);
-  if (IsWebAddress(address)) rt.OpenWithShell(address);
+  if (!IsWebAddress(address)) return;
+  Text reason;
+  if (!rt.OpenWithShell(address, &reason))
+    runtime::SkinMessageBox(rt, main, Gbk("打开失败！") + "\r\n" + reason, runtime::kBoxOk,
+                            Gbk(search::kNoticeTitle));
 }
 
 void CopyAddress(Runtime& rt, WindowId main) {

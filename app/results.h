@@ -12,7 +12,8 @@ namespace fernwick::app {
 void ShowResultMenu(runtime::Runtime& rt, runtime::WindowId main);
 
 // Opens the address of the first list's selected row. Only http and https
-// addresses are handed to the desktop; anything else opens nothing.
+// addresses are handed to the desktop; anything else opens nothing. Says so
+// when the desktop could not be handed the address.
 void OpenAddress(runtime::Runtime& rt, runtime::WindowId main);
 
 // Puts the address (column 2) or the name (column 1) of the first list's
@@ -32,7 +33,7 @@ void FilterTextChanged(runtime::Runtime& rt, runtime::WindowId main);
 Bytes ExportText(runtime::Runtime& rt, runtime::WindowId main);
 
 // Where the export goes: the program's directory, the keyword box's text as
-// typed and "资源列表.txt".
+// typed (its control characters made "_") and "资源列表.txt".
 Text ExportPath(runtime::Runtime& rt, runtime::WindowId main);
 
 // Writes the export file beside the program, named after the keyword box,

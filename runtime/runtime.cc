@@ -129,6 +129,15 @@ std::optional<Bytes> Runtime::ReadFile(const Text& path, std::size_t maxBytes, T
   return bytes;
 }
 
+bool Runtime::OpenableAddress(const Text& target, Text* reason) {
+  // The kernel's bound on one argument (MAX_ARG_STRLEN), counted as UTF-8
+  // with room for the end.
+  constexpr std::size_t kLongestArgument = std::size_t{128} << 10;
+  if (GbkToUtf8(target).size() < kLongestArgument) return true;
+  if (reason != nullptr) *reason = Gbk("地址太长（超过 128 KB），无法交给浏览器");
+  return false;
+}
+
 bool Runtime::WriteFile(const Text& path, std::string_view bytes, Text* reason) const {
   const auto fail = [reason](const Text& why) {
     if (reason) *reason = why;

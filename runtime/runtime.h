@@ -119,8 +119,9 @@ class Runtime {
   virtual void PopupMenu(WindowId window, std::string_view menu) = 0;
   virtual void SetClipboardText(const Text& text) = 0;
   virtual Text ClipboardText() = 0;
-  // Hands the text to the desktop's default handler.
-  virtual void OpenWithShell(const Text& target) = 0;
+  // Hands the text to the desktop's default handler; false, with why in
+  // `reason` (GBK), when it could not be handed over.
+  virtual bool OpenWithShell(const Text& target, Text* reason = nullptr) = 0;
   // Starts a command line as a detached process; false when it cannot start.
   virtual bool RunCommand(const Text& commandLine) = 0;
   // Shows a file manager with the file selected (its folder when none answers).
@@ -173,6 +174,11 @@ class Runtime {
 
  protected:
   virtual void OnShutdown() {}
+
+  // Whether the desktop can be handed `target` at all: the handler gets it
+  // as one argument of a program it starts, and the system takes no longer
+  // argument than 128 KiB. False, with why, when it cannot.
+  static bool OpenableAddress(const Text& target, Text* reason);
 
  private:
   Text m_programDirectory;

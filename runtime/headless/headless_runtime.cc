@@ -236,9 +236,11 @@ Text HeadlessRuntime::ClipboardText() {
   return m_clipboard;
 }
 
-void HeadlessRuntime::OpenWithShell(const Text& target) {
+bool HeadlessRuntime::OpenWithShell(const Text& target, Text* reason) {
+  if (!OpenableAddress(target, reason)) return false;
   std::lock_guard lock(m_mutex);
   m_opened.push_back(target);
+  return true;
 }
 
 bool HeadlessRuntime::RunCommand(const Text& commandLine) {

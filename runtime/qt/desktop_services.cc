@@ -23,8 +23,12 @@ Text QtRuntime::ClipboardText() {
   return text;
 }
 
-void QtRuntime::OpenWithShell(const Text& target) {
-  Invoke([&] { QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(target))); });
+bool QtRuntime::OpenWithShell(const Text& target, Text* reason) {
+  if (!OpenableAddress(target, reason)) return false;
+  bool opened = false;
+  Invoke([&] { opened = QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(target))); });
+  if (!opened && reason != nullptr) *reason = Gbk("没有可以打开网址的程序");
+  return opened;
 }
 
 bool QtRuntime::RunCommand(const Text& commandLine) {

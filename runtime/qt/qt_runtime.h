@@ -62,7 +62,7 @@ class QtRuntime final : public Runtime {
   void PopupMenu(WindowId window, std::string_view menu) override;
   void SetClipboardText(const Text& text) override;
   Text ClipboardText() override;
-  void OpenWithShell(const Text& target) override;
+  bool OpenWithShell(const Text& target, Text* reason) override;
   bool RunCommand(const Text& commandLine) override;
   void ShowInFileManager(const Text& path) override;
 

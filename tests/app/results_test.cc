@@ -201,6 +201,25 @@ TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape资源列表.txt"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/abs资源列表.txt"));
+
+  // Control characters of the keyword become "_" in the name.
+  rt.SetText(main, main_controls::kKeyword, "a\r\nb\tc\x1b");
+  Export(rt, main);
+  EXPECT_EQ(LastMessage(), "导出成功！");
+  EXPECT_EQ(dir.Read("a__b_c_资源列表.txt"), "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
+  EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/a__b_c_" + Gbk("资源列表.txt"));
+}
+
+TEST_F(ResultsTest, AnAddressTooLongToHandOverIsSaidSo) {
+  const std::string path(128 << 10, 'a');
+  Fill({{"long", "http://a.com/" + path}, {"just", "http://a.com/" + path.substr(0, 100'000)}});
+  rt.SetSelection(main, main_controls::kResults, 0);
+  rt.DoubleClick(main, main_controls::kResults);
+  EXPECT_TRUE(rt.OpenedTargets().empty());
+  EXPECT_EQ(LastMessage(), "打开失败！\r\n地址太长（超过 128 KB），无法交给浏览器");
+  rt.SetSelection(main, main_controls::kResults, 1);
+  rt.DoubleClick(main, main_controls::kResults);
+  EXPECT_EQ(rt.OpenedTargets().size(), 1u);
 }
 
 // --- The custom sites window ---
