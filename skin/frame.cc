@@ -263,6 +263,10 @@ bool FrameProcedure::PlayClosingEffect(SkinnedWindow& window) {
   // Not while the program is going down, nor without a loop to play it in.
   if (QCoreApplication::closingDown() || QThread::currentThread()->loopLevel() == 0) return false;
   if (!m_window->isVisible() || m_window->isMinimized()) return false;
+  // A window larger than the screens together closes without frames: their
+  // copies would be as large as the window.
+  const QSize bound = SurfaceBound(*m_window);
+  if (m_window->width() > bound.width() || m_window->height() > bound.height()) return false;
   draw::Bitmap snapshot;
   if (!snapshot.CreateFromPixels(m_window->grab().toImage())) return false;
   window.effectPlayed = true;

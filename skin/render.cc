@@ -1,5 +1,8 @@
 #include "skin/render.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
 #include "skin/frame.h"
 #include "skin/painting.h"
 
@@ -27,6 +30,12 @@ QRegion RoundedShape(QSize size) {
     shape -= QRegion(right - cut, bottom - 1 - row, cut, 1);
   }
   return shape;
+}
+
+QSize SurfaceBound(const QWidget& widget) {
+  const QScreen* screen = widget.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->virtualSize() : QSize(4096, 4096);
 }
 
 namespace {
@@ -107,9 +116,9 @@ void DrawBorder(draw::Graphics& graphics, QSize client) {
 void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present) {
   QWidget* widget = window.window;
   if (widget == nullptr) return;
-  const QSize client = widget->size();
-  if (client.isEmpty()) return;
-  if (window.systemBox && present) widget->setMask(RoundedShape(client));
+  if (widget->size().isEmpty()) return;
+  if (window.systemBox && present) widget->setMask(RoundedShape(widget->size()));
+  const QSize client = widget->size().boundedTo(SurfaceBound(*widget));
 
   draw::Bitmap& layer = window.pictureLayer;
   if (layer.IsEmpty() ||
@@ -141,7 +150,7 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
   window.background = CopyOf(window.composition);
   for (ControlSkin& container : window.containers) container.page = draw::Bitmap();
   window.dirty = false;
-  window.rendered = client;
+  window.rendered = widget->size();
   if (present) widget->update();
 }
 

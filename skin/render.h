@@ -11,9 +11,15 @@
 
 namespace fernwick::skin {
 
-// The full render at the window's current size. The window is rounded and
-// repainted when `present` is set.
+// The full render at the window's current size, or what of it the screen
+// can show (SurfaceBound). The window is rounded and repainted when
+// `present` is set.
 void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present);
+
+// The largest surface the skin keeps for `widget`: its screen's virtual
+// desktop. A window larger than every screen together shows no more, and a
+// window manager may force any size on a window.
+QSize SurfaceBound(const QWidget& widget);
 
 // Paints `area` of the composition surface onto the window; in its paint
 // event only.

@@ -299,6 +299,26 @@ TEST_F(SkinFrame, TheRenderedWindowShowsThePhotographBorderCaptionAndTitle) {
   EXPECT_TRUE(Near(surface.GetPixel(600, 3), record.background.GetPixel(600, 3), 0));
 }
 
+TEST_F(SkinFrame, AWindowForcedLargerThanTheScreensKeepsSurfacesOfTheirSize) {
+  const WindowId window = Open();
+  QWidget& widget = Widget(window);
+  const QSize bound = SurfaceBound(widget);
+  ASSERT_FALSE(bound.isEmpty());
+  // As a window manager may size a window; hidden, so that no backing
+  // store of that size is made for the test itself.
+  widget.hide();
+  widget.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  widget.resize(32767, 32767);
+  ASSERT_EQ(widget.size(), QSize(32767, 32767));
+  SkinnedWindow& record = Record(window);
+  RenderWindow(record, engine.State(), false);
+  EXPECT_EQ(QSize(static_cast<int>(record.composition.Width()),
+                  static_cast<int>(record.composition.Height())),
+            bound);
+  EXPECT_LE(record.background.Width(), static_cast<unsigned>(bound.width()));
+  EXPECT_LE(record.pictureLayer.Height(), static_cast<unsigned>(bound.height()));
+}
+
 TEST(SkinPainting, PictureColourShapeAndRoundedPaths) {
   const unsigned token = draw::StartDrawing();
   // A picture of one colour has that colour, opaque.
