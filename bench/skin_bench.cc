@@ -22,6 +22,7 @@
 #include "skin/engine.h"
 #include "skin/painting.h"
 #include "skin/render.h"
+#include "text/codec.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Window {
     engine.SetSkinTheme({}, Picture(), std::nullopt, 0xFF8800, skin_api::PictureMode::Stretched);
     runtime::FormDescription form;
     form.name = "窗口";
-    form.title = skin::Gbk("网盘搜索");
+    form.title = Gbk("网盘搜索");
     form.clientWidth = 690;
     form.clientHeight = 547;
     form.minimizeButton = true;

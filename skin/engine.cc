@@ -25,6 +25,7 @@
 #include "skin/controls/report_list.h"
 #include "skin/message_box.h"
 #include "skin/painting.h"
+#include "text/codec.h"
 
 namespace fernwick::skin {
 

@@ -8,6 +8,7 @@
 
 #include "skin/painting.h"
 #include "skin/render.h"
+#include "text/codec.h"
 
 namespace fernwick::skin {
 

@@ -16,10 +16,6 @@ Surface Blank(int width, int height, draw::Argb colour) {
   return surface;
 }
 
-Text Gbk(std::string_view utf8) {
-  return Utf8ToGbk(utf8);
-}
-
 void AddRoundedRectangle(draw::GraphicsPath& path, float x, float y, float w, float h, int r) {
   const auto d = static_cast<float>(std::clamp(r, 1, 100));
   path.AddArc(x + w - d, y, d, d, 270, 90);

@@ -21,9 +21,6 @@ struct Surface {
 };
 Surface Blank(int width, int height, draw::Argb colour = 0);
 
-// GBK bytes of a UTF-8 literal, for the names and texts the skin draws.
-Text Gbk(std::string_view utf8);
-
 // A closed rounded rectangle whose corner arcs have the diameter r, clamped
 // to 1..100. The bottom right arc is one pixel larger, so that a stroked
 // border meets itself there.

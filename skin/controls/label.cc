@@ -4,6 +4,7 @@
 #include <QtGui/QFontInfo>
 
 #include "skin/painting.h"
+#include "text/codec.h"
 
 namespace fernwick::skin::controls {
 

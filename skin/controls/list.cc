@@ -7,6 +7,7 @@
 
 #include "skin/controls/scroll_bar.h"
 #include "skin/painting.h"
+#include "text/codec.h"
 
 namespace fernwick::skin::controls {
 

@@ -13,6 +13,7 @@
 #include "skin/controls/edit.h"
 #include "skin/controls/list.h"
 #include "skin/painting.h"
+#include "text/codec.h"
 
 namespace fernwick::skin::controls {
 

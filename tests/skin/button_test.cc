@@ -18,6 +18,7 @@
 #include "skin/painting.h"
 #include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
+#include "text/codec.h"
 
 namespace fernwick::skin::controls {
 namespace {

@@ -9,6 +9,7 @@
 #include "skin/engine.h"
 #include "skin/painting.h"
 #include "tests/support/qt_helpers.h"
+#include "text/codec.h"
 
 namespace fernwick::skin {
 namespace {

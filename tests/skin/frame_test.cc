@@ -15,6 +15,7 @@
 #include "skin/render.h"
 #include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"
+#include "text/codec.h"
 
 namespace fernwick::skin {
 namespace {
