@@ -82,9 +82,4 @@ const FormDescription& MainForm() {
   return form;
 }
 
-search::ResultView MainResultView(runtime::WindowId window) {
-  using namespace main_controls;
-  return {window, kKeyword, kResults, kStatusLabel, kFilter, kFilterButton, kProgressLabel};
-}
-
 }  // namespace fernwick::app

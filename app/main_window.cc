@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "app/program_skin.h"
 #include "app/results.h"
+#include "app/search_launch.h"
 #include "net/network.h"
 #include "text/codec.h"
 
@@ -34,13 +35,14 @@ void MainWindow::Handle(WindowId window, const Event& event) {
     case EventKind::WillBeDestroyed: WillBeDestroyed(); break;
     case EventKind::Clicked:
       if (event.control == kAboutButton) About();
-      if (event.control == kSearchButton) Launching([&] { search::Launch(SearchContext()); });
-      if (event.control == kFilterButton) RunFilter(m_runtime, m_window);
+      if (event.control == kSearchButton)
+        Launching([&] { LaunchSearch(m_runtime, m_program, m_window); });
+      if (event.control == kFilterButton) RunFilter(m_runtime, m_program, m_window);
       if (event.control == kCustomBox) CustomBoxClicked(m_runtime, m_program, m_skin, m_window);
       break;
     case EventKind::KeyDown:
       if (event.control == kKeyword)
-        Launching([&] { search::KeywordKeyDown(SearchContext(), event.keyCode); });
+        Launching([&] { KeywordKeyDown(m_runtime, m_program, m_window, event.keyCode); });
       break;
     case EventKind::TextChanged:
       if (event.control == kFilter) FilterTextChanged(m_runtime, m_window);
@@ -89,31 +91,6 @@ void MainWindow::Launching(const std::function<void()>& launch) {
 
 void MainWindow::WillBeDestroyed() {
   EndSearches(m_runtime, m_program);
-}
-
-search::LaunchContext MainWindow::SearchContext() {
-  search::LaunchContext context;
-  context.worker.runtime = &m_runtime;
-  context.worker.view = MainResultView(m_window);
-  context.worker.ResultListLock = m_program.ResultListLock.get();
-  context.worker.ResultSerial = &m_program.ResultSerial;
-  context.worker.EngineHost = m_program.EngineHost;
-  context.worker.maxTimeUnderLock = m_program.MaxTimeUnderLock;
-  context.customBox = main_controls::kCustomBox;
-  context.siteCheckBoxTable = &m_program.SiteCheckBoxTable;
-  context.customSitesText = &m_program.CustomSitesText;
-  context.statusDocumentUrl = m_program.StatusDocumentUrl;
-  context.startTask = [this](const search::WorkerContext& worker, const Text& task,
-                             std::string* reason) {
-    return m_program.SearchThreadTable.Start([worker, task] { search::SearchWorker(worker, task); },
-                                             reason);
-  };
-  context.reportLaunch = [this](std::shared_ptr<search::SearchReport> report) {
-    // One search in the list at a time: the earlier one's tasks end.
-    if (m_program.LastSearch) m_program.LastSearch->Stop();
-    m_program.LastSearch = std::move(report);
-  };
-  return context;
 }
 
 void MainWindow::About() {

@@ -24,7 +24,6 @@ class MainWindow {
   void WillBeDestroyed();
   void Launching(const std::function<void()>& launch);
   void About();
-  search::LaunchContext SearchContext();
 
   runtime::Runtime& m_runtime;
   Program& m_program;

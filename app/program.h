@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/worker_threads.h"
 #include "runtime/runtime.h"
@@ -21,6 +22,12 @@ using runtime::ControlRef;
 // The custom domains' file beside the program, and the most of it that is read.
 inline constexpr char kCustomSitesFile[] = "url.txt";
 inline constexpr std::size_t kMaxCustomSitesBytes = std::size_t{1} << 20;
+
+// Where a row of the result list came from.
+struct RowOrigin {
+  int siteIndex = 0;
+  Text domain;
+};
 
 struct Program {
   // The custom domains separated by ";", as loaded from "url.txt".
@@ -39,6 +46,10 @@ struct Program {
   std::atomic<int> ResultSerial{0};
   // What the latest search's tasks did (user-interface thread only).
   std::shared_ptr<search::SearchReport> LastSearch;
+  // The site of each row of the result list and of the filtered list, in
+  // row order. Changed with the lists, on the window's side of the runtime.
+  std::vector<RowOrigin> ResultOrigins;
+  std::vector<RowOrigin> FilteredOrigins;
   // Where the searches go; the defaults unless replaced at start.
   Text EngineHost = search::kEngineHost;
   Text StatusDocumentUrl = search::kStatusDocumentUrl;

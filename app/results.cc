@@ -58,8 +58,9 @@ void CopyName(Runtime& rt, WindowId main) {
   Copy(rt, main, kNameColumn);
 }
 
-void RunFilter(Runtime& rt, WindowId main) {
+void RunFilter(Runtime& rt, Program& program, WindowId main) {
   rt.DeleteAllRows(main, main_controls::kFiltered);
+  program.FilteredOrigins.clear();
   const int count = rt.RowCount(main, main_controls::kResults);
   int matched = 0;
   for (int row = 0; row < count; ++row) {
@@ -72,6 +73,10 @@ void RunFilter(Runtime& rt, WindowId main) {
         main, main_controls::kFiltered,
         {DecimalText(matched), name, rt.Cell(main, main_controls::kResults, row, kAddressColumn),
          rt.Cell(main, main_controls::kResults, row, kDownloadsColumn)});
+    // Rows put into the list by other hands than a search's have no origin.
+    const auto at = static_cast<std::size_t>(row);
+    program.FilteredOrigins.push_back(
+        at < program.ResultOrigins.size() ? program.ResultOrigins[at] : RowOrigin());
     rt.SetText(main, main_controls::kKeywordLabel,
                Gbk("结果：") + DecimalText(rt.RowCount(main, main_controls::kFiltered)));
   }

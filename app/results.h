@@ -4,6 +4,7 @@
 // lock, on the user-interface thread.
 #pragma once
 
+#include "app/program.h"
 #include "runtime/runtime.h"
 
 namespace fernwick::app {
@@ -23,7 +24,7 @@ void CopyName(runtime::Runtime& rt, runtime::WindowId main);
 
 // Copies the rows whose name holds the filter text into the second list and
 // shows that list; nothing changes when no row matches.
-void RunFilter(runtime::Runtime& rt, runtime::WindowId main);
+void RunFilter(runtime::Runtime& rt, Program& program, runtime::WindowId main);
 
 // The filter box changed: when it is now empty, the full list comes back.
 void FilterTextChanged(runtime::Runtime& rt, runtime::WindowId main);

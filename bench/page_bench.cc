@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "search/search.h"
+#include "search/cutting.h"
 #include "text/codec.h"
 #include "text/regex_matcher.h"
 #include "tools/result_page.h"

@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -235,28 +234,8 @@ std::string Json(std::string_view text) {
          "\"";
 }
 
-// The site a row came from.
-struct RowSource {
-  int siteIndex = 0;
-  Text domain;
-};
-
-// The site of each address in the result list. Tasks write their rows one
-// whole run after another, in the order they end, so the runs of rows follow
-// the tasks' reports. A filtered row is found by its address.
-std::map<Text, RowSource> RowSources(runtime::Runtime& rt, runtime::WindowId main,
-                                     const std::vector<search::TaskReport>& tasks) {
-  std::map<Text, RowSource> sources;
-  int row = 0;
-  for (const search::TaskReport& task : tasks)
-    for (int i = 0; i < task.rows; ++i, ++row)
-      sources.emplace(rt.Cell(main, main_controls::kResults, row, 2),
-                      RowSource{task.siteIndex, task.domain});
-  return sources;
-}
-
 void PrintJson(const Text& serial, const Text& name, const Text& address, const Text& downloads,
-               const RowSource& source) {
+               const app::RowOrigin& source) {
   const std::string out = "{\"serial\":" + (serial.empty() ? std::string("null") : serial) +
                           ",\"name\":" + Json(GbkToUtf8(name)) +
                           ",\"address\":" + Json(GbkToUtf8(address)) +
@@ -350,14 +329,14 @@ int main(int argc, char** argv) {
   const char* list = rt.IsVisible(main, main_controls::kFiltered) ? main_controls::kFiltered
                                                                   : main_controls::kResults;
   const int rows = rt.RowCount(main, list);
-  const std::map<Text, RowSource> sources = RowSources(rt, main, tasks);
+  const std::vector<app::RowOrigin>& origins =
+      list == main_controls::kFiltered ? program.FilteredOrigins : program.ResultOrigins;
   for (int row = 0; row < rows; ++row) {
     if (options->json) {
-      const Text address = rt.Cell(main, list, row, 2);
-      const auto source = sources.find(address);
-      PrintJson(rt.Cell(main, list, row, 0), rt.Cell(main, list, row, 1), address,
-                rt.Cell(main, list, row, 3),
-                source == sources.end() ? RowSource() : source->second);
+      const auto at = static_cast<std::size_t>(row);
+      PrintJson(rt.Cell(main, list, row, 0), rt.Cell(main, list, row, 1),
+                rt.Cell(main, list, row, 2), rt.Cell(main, list, row, 3),
+                at < origins.size() ? origins[at] : app::RowOrigin());
       continue;
     }
     std::vector<Text> cells;

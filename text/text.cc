@@ -245,6 +245,15 @@ Text LowerAscii(std::string_view original) {
   return text;
 }
 
+std::string_view TrimAsciiSpace(std::string_view text) {
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 Text ReplaceControls(std::string_view original, char with) {
   Text text(original);
   for (char& c : text)

@@ -75,6 +75,10 @@ Text TextBefore(std::string_view text, std::string_view marker, int start = 1,
 // The text after the first ":" with blanks trimmed; empty without a ":".
 Text TextAfterColon(std::string_view line);
 
+// The text without ASCII white space (blank, tab, line breaks, form feed,
+// vertical tab) at either end.
+std::string_view TrimAsciiSpace(std::string_view text);
+
 // The text with its ASCII letters lower-cased; trail bytes of two-byte
 // characters are left alone (a domain holds only ASCII letters).
 Text LowerAscii(std::string_view text);

@@ -158,6 +158,35 @@ TEST_F(CliTest, JsonRowsNameTheirSite) {
   EXPECT_EQ(fromA, 6);
 }
 
+TEST(CliSites, EachRowNamesTheSiteThatFoundIt) {
+  // Every search gets the same page: two sites find one address.
+  const std::string page =
+      "<html><body><ol id=\"b_results\"><li class=\"b_algo\"><h2><a "
+      "href=\"http://pan.baidu.com/s/1\">t</a></h2><div class=\"b_caption\"><p>d</p></div></li>"
+      "</ol></body></html>";
+  const testing::RawHttpServer engine(
+      [&](const std::string& request, const testing::RawHttpServer::Send& send) {
+        const std::string body = request.find("GET /992.txt") == 0 ? "1" : page;
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+             "\r\nConnection: close\r\n\r\n" + body);
+      });
+  const Outcome outcome = RunSearch({"--engine", engine.Base().substr(7), "--status-url",
+                                     engine.Base() + "/992.txt", "--json", "--sites", "1",
+                                     "--custom", "--custom-sites", "x.com;pan.baidu.com", "k"});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  std::vector<std::string> lines = Split(outcome.out, '\n');
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 2u) << outcome.out;
+  std::vector<std::string> sites;
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find("\"address\":\"http://pan.baidu.com/s/1\""), std::string::npos) << line;
+    sites.push_back(line.substr(line.find("\"site\":")));
+  }
+  std::sort(sites.begin(), sites.end());
+  EXPECT_EQ(sites, (std::vector<std::string>{"\"site\":1,\"domain\":\"pan.baidu.com\"}",
+                                             "\"site\":25,\"domain\":\"pan.baidu.com\"}"}));
+}
+
 TEST_F(CliTest, ExitStatusSaysWhetherAnyPageWasRead) {
   // Nothing listens on port 1: every task is unreachable, and says why.
   Outcome outcome = RunSearch({"--engine", "127.0.0.1:1", "--status-url",

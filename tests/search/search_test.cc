@@ -12,8 +12,11 @@
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "app/search_launch.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
+#include "search/cutting.h"
+#include "search/queries.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "text/codec.h"
@@ -65,22 +68,11 @@ class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
       if (target.rfind("/search", 0) == 0) searches.push_back(target);
     return searches;
   }
-  // The task texts a launch starts, without running them.
-  std::vector<Text> Tasks() {
-    std::vector<Text> tasks;
-    LaunchContext context;
-    context.worker.runtime = &rt;
-    context.worker.view = app::MainResultView(main);
-    context.worker.ResultSerial = &program.ResultSerial;
-    context.customBox = main_controls::kCustomBox;
-    context.siteCheckBoxTable = &program.SiteCheckBoxTable;
-    context.customSitesText = &program.CustomSitesText;
-    context.statusDocumentUrl = program.StatusDocumentUrl;
-    context.startTask = [&](const WorkerContext&, const Text& task, std::string*) {
-      tasks.push_back(task);
-      return true;
-    };
-    Launch(context);
+  // The tasks a launch would start now, as index and domain.
+  std::vector<std::pair<int, std::string>> Tasks() {
+    std::vector<std::pair<int, std::string>> tasks;
+    for (const SearchTask& task : app::TickedTasks(rt, program, main))
+      tasks.emplace_back(task.siteIndex, task.domain);
     return tasks;
   }
 
@@ -121,19 +113,21 @@ TEST_F(SearchTest, RowsOfTasksAreNumberedInOneRunAndNeverInterleave) {
 }
 
 TEST_F(SearchTest, TasksFollowTheSiteIndexThenTheCustomPieces) {
+  using List = std::vector<std::pair<int, std::string>>;
   Open();
   program.CustomSitesText = "a.com;B.com";
   Tick({12, 3}, true);
   rt.Type(main, main_controls::kKeyword, "k");
-  EXPECT_EQ(Tasks(), (std::vector<Text>{"3.N.*", "12.N.*", "24.N.*a.com", "25.N.*B.com"}));
+  EXPECT_EQ(Tasks(),
+            (List{{3, "kuai.xunlei.com"}, {12, "115.com"}, {24, "a.com"}, {25, "b.com"}}));
   program.CustomSitesText = "a.com;;b.com;";
   Tick({}, true);
-  EXPECT_EQ(Tasks(), (std::vector<Text>{"24.N.*a.com", "25.N.*", "26.N.*b.com"}));
+  EXPECT_EQ(Tasks(), (List{{24, "a.com"}, {25, ""}, {26, "b.com"}}));
   program.CustomSitesText = "";
-  EXPECT_EQ(Tasks(), std::vector<Text>{});
+  EXPECT_EQ(Tasks(), List{});
   Tick({}, false);
   program.CustomSitesText = "a.com";
-  EXPECT_EQ(Tasks(), std::vector<Text>{});  // unticked: no custom task
+  EXPECT_EQ(Tasks(), List{});  // unticked: no custom task
 }
 
 TEST_F(SearchTest, CustomDomainsAreSearchedInLowerCaseAndShowTitles) {
@@ -552,13 +546,7 @@ TEST(SearchParts, TheDomainCannotBreakTheRequest) {
   EXPECT_EQ(address.find_first_of(" \r\n"), Text::npos);
 }
 
-TEST(SearchParts, TaskIndexAndDomain) {
-  EXPECT_EQ(TaskIndex("5"), 5);
-  EXPECT_EQ(TaskIndex("24"), 24);
-  EXPECT_EQ(TaskIndex("-3.7"), -3);
-  EXPECT_EQ(TaskIndex("2.9"), 2);
-  EXPECT_EQ(TaskIndex("abc"), 0);
-  EXPECT_EQ(TaskIndex("99999999999"), std::numeric_limits<int>::max());
+TEST(SearchParts, DomainOfAnIndex) {
   EXPECT_EQ(DomainOf(1, "x"), "pan.baidu.com");
   EXPECT_EQ(DomainOf(24, "Pan.X.COM"), "pan.x.com");
   EXPECT_EQ(DomainOf(0, "x"), "");

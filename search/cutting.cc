@@ -1,0 +1,99 @@
+#include "search/cutting.h"
+
+#include "search/search.h"
+#include "search/site_catalogue.h"
+#include "search/site_check.h"
+#include "text/codec.h"
+
+namespace fernwick::search {
+namespace {
+
+// A marker of the block cutting, as GBK with its quote placeholders expanded.
+Text Marker(std::string_view utf8) {
+  return ExpandQuotePlaceholder(Gbk(utf8));
+}
+
+// The markers and phrases as GBK once, ready to cut with, so that no block
+// converts or expands them again.
+struct Markers {
+  Text descriptionStart = Marker("<div class=\"b_caption\"><p>");
+  Text descriptionEnd = Marker("</p>");
+  Text titleStart = Marker("\">");
+  Text titleEnd = Marker("</a></h2>");
+  Text addressStart = Marker("href=\"");
+  Text addressEnd = Marker("\" h=");
+  Text rejected = Gbk("百度网盘为您提供");
+  Text downloads = Gbk("下载次数");
+  Text downloadsStart = Marker("下载次数:");
+  Text downloadsEnd = Marker(" ..");
+  Text portalPhrases[3] = {Gbk("pc6官方下载为您提供"), Gbk("pc6苹果网下载收集的"),
+                           Gbk("pc6主题下载站提供")};
+  Text nextPage = Gbk("<div class=\"sw_next\">下一页</div>");
+};
+
+const Markers& Texts() {
+  static const Markers markers;
+  return markers;
+}
+
+Text WithoutBold(std::string_view text) {
+  return ReplaceAll(ReplaceAll(text, "<strong>", ""), "</strong>", "");
+}
+
+// The cells of a block from its description, title and address: the rejected
+// phrase, the download count, the portal's phrases and the name by the site.
+ResultBlock CutTexts(Text description, Text title, Text address, std::string_view domain,
+                     int index) {
+  ResultBlock block;
+  if (FindText(description, Texts().rejected) > 0) {
+    block.rejected = true;
+    return block;
+  }
+  if (FindText(description, Texts().downloads) > 0) {
+    block.downloads =
+        TextBetweenExpanded(description, Texts().downloadsStart, Texts().downloadsEnd);
+    description = TextBefore(description, Texts().downloads);
+  }
+  if (domain == kPortalDomain)
+    for (const Text& phrase : Texts().portalPhrases)
+      description = ReplaceAll(description, phrase, "");
+  // A cell holds one line of plain text: a control character could split a
+  // line of the export or speak to a terminal.
+  block.name =
+      ReplaceControls(NameSourceOf(index) == NameSource::Description ? description : title, ' ');
+  block.downloads = ReplaceControls(block.downloads, ' ');
+  block.address = std::move(address);
+  return block;
+}
+
+}  // namespace
+
+Text BlockPattern(std::string_view domain) {
+  return "<li class=\"b_algo\"><h2>(.*?)<cite><strong>" + Text(domain) + "</strong>";
+}
+
+bool HasNextMarker(std::string_view page) {
+  return FindText(page, Texts().nextPage) > 0;
+}
+
+ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {
+  Text address = ReplaceAll(TextBetweenExpanded(capture, Texts().addressStart, Texts().addressEnd),
+                            "amp;", "");
+  // A block without an address still gives its row; one whose address leads
+  // out of the site, or is no web address at all, gives none.
+  if (!address.empty() && !RowAddressInSite(address, domain)) {
+    ResultBlock block;
+    block.rejected = true;
+    return block;
+  }
+  return CutTexts(
+      WithoutBold(TextBetweenExpanded(capture, Texts().descriptionStart, Texts().descriptionEnd)),
+      WithoutBold(TextBetweenExpanded(capture, Texts().titleStart, Texts().titleEnd)),
+      std::move(address), domain, index);
+}
+
+ResultBlock CutFound(const FoundResult& result, std::string_view domain, int index) {
+  return CutTexts(result.description, result.title, result.address, domain, index);
+}
+
+}  // namespace fernwick::search

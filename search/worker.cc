@@ -1,0 +1,169 @@
+// The body of one task: the engine's result pages of its site, fetched in
+// turn, read by whichever reader fits the page, and handed on as rows.
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <set>
+
+#include "net/network.h"
+#include "net/web_request.h"
+#include "search/cutting.h"
+#include "search/queries.h"
+#include "search/search.h"
+#include "search/today_reader.h"
+#include "text/codec.h"
+#include "text/regex_matcher.h"
+
+namespace fernwick::search {
+namespace {
+
+// The worker of one task, with what it keeps from page to page.
+class Worker {
+ public:
+  Worker(const TaskContext& context, const SearchTask& task)
+      : m_context(context), m_task(task), m_sink(*context.sink) {
+    m_report.siteIndex = task.siteIndex;
+    m_report.domain = task.domain;
+  }
+
+  void Run() {
+    const Text pattern = BlockPattern(m_task.domain);
+    Page page = Fetch(FirstPageAddress(m_context.engineHost, m_task.domain, Keyword()));
+    m_matcher.Search(pattern, page.text);
+    // Held across the later pages' fetches on purpose: the rows of one task
+    // form one unbroken run in the list, whatever the other tasks do.
+    std::lock_guard lock(*m_context.resultListLock);
+    // The others wait meanwhile: a task that keeps the list too long is ended.
+    const auto deadline = std::chrono::steady_clock::now() + m_context.maxTimeUnderLock;
+    Text next = WritePage(page, /*firstPage=*/true);
+    // At most eleven pages: the first and ten more.
+    for (int pages = 1; !next.empty() && pages < kMaxPages && !Stopped(); ++pages) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        m_report.outcome = Outcome::TooSlow;
+        break;
+      }
+      YieldToInput();
+      // A page fetched under the lock ends with the task's time there.
+      const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+          deadline - std::chrono::steady_clock::now());
+      page = Fetch(next, std::max<long>(1, static_cast<long>(left.count()) + 1));
+      m_matcher.Search(pattern, page.text);
+      next = WritePage(page, /*firstPage=*/false);
+    }
+    // A launch that was stopped leaves the window to the one that stopped it.
+    if (Stopped()) return;
+    m_context.report->Finish(m_report);
+    m_sink.TaskEnded(m_report);
+  }
+
+ private:
+  static constexpr int kMaxPages = 11;
+
+  // A fetched page: the body as received, the same as program text, and why
+  // the request failed.
+  struct Page {
+    Bytes body;
+    Text text;
+    std::string failure;
+    bool unreadable = false;  // the failure was the answer's, not the network's
+  };
+
+  bool Stopped() const { return m_context.report->Stopped(); }
+
+  // The keyword as typed now, encoded for the query.
+  std::string Keyword() { return EncodeKeyword(m_sink.Keyword()); }
+
+  // Under the lock the page may take only the task's time left there.
+  Page Fetch(const Text& address, std::optional<long> totalSeconds = std::nullopt) {
+    Page page;
+    WebRequestOptions options;
+    if (totalSeconds && *totalSeconds < CurrentNetworkLimits().totalSeconds)
+      options.totalSeconds = totalSeconds;
+    // A new launch or the program's end stops the launch's transfers.
+    options.cancel = &m_context.report->StopSwitch();
+    options.acceptCompressed = true;
+    options.failure = &page.failure;
+    options.unreadable = &page.unreadable;
+    page.body = BytesToText(WebRequest(address, options));
+    page.text = Utf8ToGbk(page.body);
+    return page;
+  }
+
+  // Writes the rows of a page whose blocks the matcher has searched, and
+  // gives the next page's address (empty: no further page). A page the block
+  // pattern finds nothing on is read in the engine's current layout.
+  Text WritePage(const Page& page, bool firstPage) {
+    if (m_matcher.MatchCount() > 0 || !page.failure.empty()) {
+      if (!page.failure.empty())
+        Note(page.unreadable ? Outcome::Unreadable : Outcome::Unreachable, page.failure);
+      for (int i = 1; i <= m_matcher.MatchCount(); ++i) {
+        if (firstPage) YieldToInput();
+        Write(CutBlock(m_matcher.SubmatchText(i, 1), m_task.domain, m_task.siteIndex));
+      }
+      if (m_matcher.MatchCount() > 0) Note(Outcome::Rows);
+      return HasNextMarker(page.text) ? NextByOffset() : Text();
+    }
+    const TodayPage today = ReadTodayPage(page.body, m_task.domain, m_context.engineHost);
+    switch (today.kind) {
+      case PageKind::Blocked: Note(Outcome::Blocked); return {};
+      case PageKind::Unreadable: Note(Outcome::Unreadable); break;
+      case PageKind::NoResults: Note(Outcome::NoResults); break;
+      case PageKind::Results: Note(Outcome::Rows); break;
+    }
+    int added = 0;
+    for (const FoundResult& result : today.results) {
+      // The engine repeats results across pages.
+      if (!m_written.insert(result.address).second) continue;
+      ++added;
+      if (firstPage) YieldToInput();
+      Write(CutFound(result, m_task.domain, m_task.siteIndex));
+    }
+    // The engine answers a bot with its first page again: nothing new, no
+    // further pages.
+    if (!firstPage && today.kind == PageKind::Results && added == 0) return {};
+    if (!today.nextAddress.empty()) return today.nextAddress;
+    // Without the pager's link, the older marker leads on as it always did.
+    return today.hasLegacyNextMarker ? NextByOffset() : Text();
+  }
+
+  // The next page as the program asks for it: the keyword read again and the
+  // offset ten further.
+  Text NextByOffset() {
+    m_offset += 10;
+    return LaterPageAddress(m_context.engineHost, m_task.domain, Keyword(), m_offset);
+  }
+
+  // Keeps what a page showed: a page read counts, and a failure is kept only
+  // while no page was read.
+  void Note(Outcome outcome, std::string reason = {}) {
+    const bool read = outcome == Outcome::Rows || outcome == Outcome::NoResults;
+    if (read) ++m_report.pages;
+    if (m_report.pages > 0 && !read) return;  // rows already read stay the outcome
+    if (m_report.outcome == Outcome::Rows && outcome == Outcome::NoResults) return;
+    m_report.outcome = outcome;
+    m_report.reason = std::move(reason);
+  }
+
+  // A block's row, unless the block is rejected.
+  void Write(const ResultBlock& block) {
+    if (block.rejected || Stopped()) return;
+    ++m_report.rows;
+    m_sink.Row({m_task.siteIndex, m_task.domain, block.name, block.address, block.downloads});
+  }
+
+  const TaskContext& m_context;
+  const SearchTask& m_task;
+  SearchSink& m_sink;
+  RegexMatcher m_matcher;
+  int m_offset = 1;
+  TaskReport m_report;
+  std::set<Text> m_written;  // addresses written from pages in the current layout
+};
+
+}  // namespace
+
+void RunTask(const TaskContext& context, const SearchTask& task) {
+  Worker(context, task).Run();
+}
+
+}  // namespace fernwick::search
