@@ -39,13 +39,4 @@ struct TodayPage {
 TodayPage ReadTodayPage(std::string_view utf8Page, std::string_view domain,
                         std::string_view engineHost);
 
-// An HTML fragment as plain text (UTF-8 in and out): tags removed, entities
-// decoded, each run of white space one blank, no blank at either end.
-std::string HtmlText(std::string_view html);
-
-// The address a result's href value leads to (UTF-8): entities decoded and
-// the engine's click-tracking wrapper removed. Empty when that is not an
-// http or https address.
-std::string ResultAddress(std::string_view hrefValue);
-
 }  // namespace fernwick::search

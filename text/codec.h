@@ -29,6 +29,9 @@ std::u16string ToWide(std::string_view text, int codePage, bool useCodePage);
 // one "?"); a lone surrogate becomes U+FFFD in UTF-8.
 std::string FromWide(std::u16string_view wide, int codePage, bool useCodePage);
 
+// Appends the UTF-8 bytes of `cp`.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // UTF-8 to GBK: the same as FromWide(ToWide(utf8, 0, false), 936, true),
 // without the UTF-16 step.
 Text Utf8ToGbk(std::string_view utf8);

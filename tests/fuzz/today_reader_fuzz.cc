@@ -3,6 +3,8 @@
 // a row keeps it, and a site only ever narrows what an empty one keeps.
 #include <cstdlib>
 
+#include "search/engine_address.h"
+#include "search/html_text.h"
 #include "search/site_check.h"
 #include "search/today_reader.h"
 #include "tests/fuzz/fuzz_input.h"

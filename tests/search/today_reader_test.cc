@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "net/web_request.h"
+#include "search/engine_address.h"
+#include "search/html_text.h"
 #include "search/site_check.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
