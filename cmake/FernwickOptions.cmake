@@ -8,6 +8,13 @@ target_compile_definitions(fernwick_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS
   $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>
   _GLIBCXX_ASSERTIONS)
+# GCC 12 warns of overlapping copies inside std::string's own operations at
+# -O3 (its bugs 105329 and 105651, mended in GCC 13): no code of ours can
+# avoid it, so the warning is left out for that compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(fernwick_options INTERFACE -Wno-restrict)
+endif()
 if(FERNWICK_WERROR)
   target_compile_options(fernwick_options INTERFACE -Werror)
 endif()
