@@ -18,10 +18,6 @@ constexpr int kFadeSteps = 10;
 constexpr int kFadeAlphaStep = 24;  // the box ends at 240, a little see-through
 constexpr char kTitleFace[] = "黑体";
 
-draw::Argb White(int alpha) {
-  return ToArgb(colours::kWhite, alpha);
-}
-
 QRect CloseRect(const SkinnedWindow& box) {
   return box.captionButtons.empty() ? QRect() : box.captionButtons.front().rectangle.toRect();
 }

@@ -61,6 +61,21 @@ draw::LinearGradientBrush VerticalGradient(float x, float y0, float y1, draw::Ar
   return Gradient({x, y0}, {x, y1}, top, bottom);
 }
 
+void FillAlong(draw::Graphics& graphics, const draw::GraphicsPath& path, QRectF r, bool across,
+               draw::Argb from, draw::Argb to) {
+  draw::LinearGradientBrush brush;
+  brush.Create(r.topLeft(), across ? r.topRight() : r.bottomLeft(), from, to, draw::kClamp);
+  graphics.FillPath(brush, path);
+}
+
+void DrawCentred(draw::Graphics& graphics, const draw::Image& image, QRectF r) {
+  const QImage* pixels = image.Pixels();
+  if (pixels == nullptr) return;
+  graphics.DrawImage(image,
+                     static_cast<float>(static_cast<int>(r.center().x() - pixels->width() / 2.0)),
+                     static_cast<float>(static_cast<int>(r.center().y() - pixels->height() / 2.0)));
+}
+
 void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour,
              float width) {
   draw::Pen pen;

@@ -43,6 +43,22 @@ draw::LinearGradientBrush Gradient(QPointF from, QPointF to, draw::Argb start, d
 draw::LinearGradientBrush VerticalGradient(float x, float y0, float y1, draw::Argb top,
                                            draw::Argb bottom);
 
+// White or black at an alpha.
+constexpr draw::Argb White(int alpha) {
+  return ToArgb(colours::kWhite, alpha);
+}
+constexpr draw::Argb Black(int alpha) {
+  return ToArgb(colours::kBlack, alpha);
+}
+
+// The path filled with a gradient over `r` from its top (its left when
+// `across`) to its bottom (right).
+void FillAlong(draw::Graphics& graphics, const draw::GraphicsPath& path, QRectF r, bool across,
+               draw::Argb from, draw::Argb to);
+
+// The image at the centre of `r`, on whole pixels.
+void DrawCentred(draw::Graphics& graphics, const draw::Image& image, QRectF r);
+
 // A path stroked with a pen of `width`, or filled, in one colour.
 void Outline(draw::Graphics& graphics, const draw::GraphicsPath& path, draw::Argb colour,
              float width = 1);

@@ -9,6 +9,9 @@
 
 #include "desktop/skin_gallery.h"
 #include "skin/controls/other.h"
+#include "skin/controls/progress_bar.h"
+#include "skin/controls/trackbar.h"
+#include "skin/controls/up_down.h"
 #include "skin/engine.h"
 #include "tests/skin/skin_test_support.h"
 #include "tests/support/qt_helpers.h"

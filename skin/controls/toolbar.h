@@ -1,0 +1,19 @@
+// Toolbars: the window's picture under the bar, veiled; the tool buttons
+// draw themselves over it.
+#pragma once
+
+#include "skin/controls/other.h"
+
+namespace fernwick::skin::controls {
+
+class ToolbarProcedure final : public OtherProcedure {
+ public:
+  ToolbarProcedure(QWidget& toolbar, int number, WindowTable& table, int owner, EngineState& engine)
+      : OtherProcedure(toolbar, OtherKind::Toolbar, number, table, owner, engine) {}
+
+ private:
+  // The veil is all there is.
+  void PaintPart(draw::Graphics& /*graphics*/, QWidget& /*part*/) override {}
+};
+
+}  // namespace fernwick::skin::controls
