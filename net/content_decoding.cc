@@ -16,12 +16,6 @@ namespace {
 // memory a server could make us spend.
 constexpr std::size_t kMostCodings = 3;
 
-std::string_view TrimSpace(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 bool IsGzipMagic(std::string_view bytes) {
   return static_cast<unsigned char>(bytes[0]) == 0x1F &&
          static_cast<unsigned char>(bytes[1]) == 0x8B;
@@ -151,7 +145,7 @@ class ContentDecoder::Stage {
 ContentDecoder::ContentDecoder(std::string_view contentEncoding, std::size_t cap) : m_cap(cap) {
   std::vector<bool> codings;  // gzip or deflate, in the order applied
   for (const Text& piece : SplitText(contentEncoding, ",")) {
-    const Text coding = LowerAscii(TrimSpace(piece));
+    const Text coding = LowerAscii(TrimAsciiSpace(piece));
     if (coding.empty() || coding == "identity") continue;
     if (coding == "gzip" || coding == "x-gzip")
       codings.push_back(true);

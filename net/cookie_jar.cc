@@ -19,12 +19,6 @@ constexpr std::size_t kMostCookieBytes = 4096;  // name and value
 constexpr std::size_t kMostPerDomain = 50;
 constexpr std::size_t kMostCookies = 3000;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 bool DomainMatches(std::string_view host, std::string_view domain) {
   if (host == domain) return true;
   return host.size() > domain.size() && host.substr(host.size() - domain.size()) == domain &&
@@ -84,24 +78,24 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
   std::vector<std::string_view> parts;
   for (std::size_t begin = 0; begin <= setCookie.size();) {
     const std::size_t end = std::min(setCookie.find(';', begin), setCookie.size());
-    parts.push_back(Trim(setCookie.substr(begin, end - begin)));
+    parts.push_back(TrimAsciiSpace(setCookie.substr(begin, end - begin)));
     begin = end + 1;
   }
   const std::string_view pair = parts[0];
   const std::size_t equals = pair.find('=');
   if (equals == std::string_view::npos) return;
   Cookie cookie;
-  cookie.name = std::string(Trim(pair.substr(0, equals)));
-  cookie.value = std::string(Trim(pair.substr(equals + 1)));
+  cookie.name = std::string(TrimAsciiSpace(pair.substr(0, equals)));
+  cookie.value = std::string(TrimAsciiSpace(pair.substr(equals + 1)));
   if (cookie.name.empty()) return;
   cookie.domain = requestHost;
   cookie.path = DefaultPath(path);
   bool maxAgeSeen = false;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t eq = parts[i].find('=');
-    const std::string key = LowerAscii(Trim(parts[i].substr(0, eq)));
+    const std::string key = LowerAscii(TrimAsciiSpace(parts[i].substr(0, eq)));
     const std::string_view value =
-        eq == std::string_view::npos ? std::string_view() : Trim(parts[i].substr(eq + 1));
+        eq == std::string_view::npos ? std::string_view() : TrimAsciiSpace(parts[i].substr(eq + 1));
     if (key == "domain" && !value.empty()) {
       std::string domain = LowerAscii(value);
       if (domain.front() == '.') domain.erase(0, 1);

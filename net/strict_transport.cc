@@ -6,20 +6,10 @@
 #include <cctype>
 #include <cstdint>
 
+#include "text/text.h"
+
 namespace fernwick {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 struct Directives {
   std::optional<std::int64_t> maxAge;
@@ -32,15 +22,15 @@ std::optional<Directives> Parse(std::string_view header) {
   Directives parsed;
   while (!header.empty()) {
     const std::size_t semicolon = header.find(';');
-    const std::string_view part = Trim(header.substr(0, semicolon));
+    const std::string_view part = TrimAsciiSpace(header.substr(0, semicolon));
     header =
         semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
     const std::size_t equals = part.find('=');
-    const std::string name = Lower(Trim(part.substr(0, equals)));
+    const std::string name = LowerAscii(TrimAsciiSpace(part.substr(0, equals)));
     if (name == "includesubdomains") {
       parsed.subdomains = true;
     } else if (name == "max-age" && equals != std::string_view::npos) {
-      std::string_view value = Trim(part.substr(equals + 1));
+      std::string_view value = TrimAsciiSpace(part.substr(equals + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
       if (value.empty() || value.size() > 18 || parsed.maxAge) return std::nullopt;
@@ -72,7 +62,7 @@ void StrictTransportStore::Note(std::string_view host, std::string_view header, 
   if (host.empty() || IsIpNumber(host)) return;
   const std::optional<Directives> parsed = Parse(header);
   if (!parsed) return;
-  const std::string key = Lower(host);
+  const std::string key = LowerAscii(host);
   std::lock_guard lock(m_mutex);
   if (*parsed->maxAge == 0) {  // the host takes its request back
     m_hosts.erase(key);
@@ -95,7 +85,7 @@ void StrictTransportStore::Note(std::string_view host, std::string_view header, 
 std::optional<int> StrictTransportStore::Upgrade(std::string_view host, int httpPort,
                                                  Clock::time_point now) const {
   if (host.empty() || IsIpNumber(host)) return std::nullopt;
-  const std::string name = Lower(host);
+  const std::string name = LowerAscii(host);
   const int samePort = httpPort == 80 ? 443 : httpPort;
   std::lock_guard lock(m_mutex);
   // The host itself, then each parent domain that covers its subdomains.

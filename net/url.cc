@@ -76,20 +76,9 @@ Text UrlPath(std::string_view address) {
 }
 
 Text EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  Text out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && alsoEscaped.find(c) == std::string_view::npos) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
+  return PercentEncode(bytes, [alsoEscaped](unsigned char c) {
+    return c > 0x20 && c < 0x7F && alsoEscaped.find(static_cast<char>(c)) == std::string_view::npos;
+  });
 }
 
 std::optional<HttpAddress> ParseHttpAddress(std::string_view address) {

@@ -7,10 +7,6 @@
 namespace fernwick::search::html {
 namespace {
 
-bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 struct Attribute {
   string_view name;
   string_view value;
@@ -135,7 +131,7 @@ bool IsTagName(string_view text, std::size_t at) {
   for (++at; at < text.size(); ++at) {
     const char c = text[at];
     if (IsNameEnd(text, at)) return true;
-    if (!IsAsciiAlnum(c)) return false;
+    if (!IsAsciiAlnum(static_cast<unsigned char>(c))) return false;
   }
   return false;
 }

@@ -15,10 +15,6 @@ using std::string_view;
 
 constexpr string_view kCommentEnd = "-->";
 
-bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 struct NamedEntity {
   string_view name;
   char32_t cp;
@@ -80,7 +76,8 @@ std::size_t ReadEntity(string_view text, std::size_t at, char32_t& cp) {
     return i - at;
   }
   const std::size_t nameBegin = i;
-  while (i < text.size() && i - nameBegin < 32 && IsAsciiAlnum(text[i])) ++i;
+  while (i < text.size() && i - nameBegin < 32 && IsAsciiAlnum(static_cast<unsigned char>(text[i])))
+    ++i;
   if (i == nameBegin || i >= text.size() || text[i] != ';') return 0;
   const string_view name = text.substr(nameBegin, i - nameBegin);
   for (const NamedEntity& entity : kNamedEntities) {

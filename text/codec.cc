@@ -227,23 +227,10 @@ std::string GbkToUtf8(std::string_view gbk) {
 }
 
 std::string EncodeKeyword(std::string_view keyword, bool keepSafe, bool toUtf8) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const std::string bytes = toUtf8 ? GbkToUtf8(keyword) : BytesToText(keyword);
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (const char ch : bytes) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    const bool safe = c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                      (c >= 'a' && c <= 'z');
-    if (keepSafe && safe) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
+  return PercentEncode(bytes, [keepSafe](unsigned char c) {
+    return keepSafe && (IsAsciiAlnum(c) || c == '-' || c == '.');
+  });
 }
 
 }  // namespace fernwick

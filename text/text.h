@@ -87,6 +87,32 @@ Text LowerAscii(std::string_view text);
 // `with`. GBK's second bytes are never such bytes, so no character is cut.
 Text ReplaceControls(std::string_view text, char with);
 
+// `bytes` with every byte that `keep` refuses written as "%XX", upper-case
+// hex digits: the one percent-encoder of every layer, each with its own
+// bytes to keep.
+template <typename Keep>
+Text PercentEncode(std::string_view bytes, Keep keep) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (keep(byte)) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+// Whether a byte is an ASCII letter or digit.
+constexpr bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // One byte with an ASCII capital letter lower-cased.
 constexpr unsigned char AsciiLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;

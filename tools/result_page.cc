@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace fernwick::tools {
 namespace {
 
@@ -68,21 +70,10 @@ std::string Base64Url(std::string_view bytes) {
   return out;  // without padding, as the engine writes it
 }
 
+// As the engine writes its query values.
 std::string PercentEncoded(std::string_view text) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-        (byte >= 'A' && byte <= 'Z') || c == '-' || c == '.' || c == '_') {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
+  return PercentEncode(
+      text, [](unsigned char c) { return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; });
 }
 
 }  // namespace
