@@ -11,7 +11,7 @@ WorkerThreads::~WorkerThreads() {
 bool WorkerThreads::Start(std::function<void()> body, std::string* reason) {
   Reap();
   try {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (m_busy >= m_maxRunning) {
       m_queued.push_back(std::move(body));
       return true;
@@ -36,7 +36,7 @@ bool WorkerThreads::Start(std::function<void()> body, std::string* reason) {
 void WorkerThreads::Serve(std::function<void()> body) {
   for (;;) {
     body();
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (m_queued.empty()) {
       --m_busy;
       return;
@@ -49,7 +49,7 @@ void WorkerThreads::Serve(std::function<void()> body) {
 void WorkerThreads::Reap() {
   std::vector<Worker> finished;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     for (auto it = m_workers.begin(); it != m_workers.end();) {
       if (it->ended->load(std::memory_order_acquire)) {
         finished.push_back(std::move(*it));
@@ -66,14 +66,14 @@ void WorkerThreads::JoinAll() {
   std::vector<Worker> workers;
   {
     // The threads run the queued tasks before they end.
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     workers.swap(m_workers);
   }
   for (Worker& worker : workers) worker.thread.join();
 }
 
 int WorkerThreads::Running() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_busy + static_cast<int>(m_queued.size());
 }
 

@@ -9,10 +9,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "sync/mutex.h"
 
 namespace fernwick::app {
 
@@ -48,10 +49,10 @@ class WorkerThreads {
   void Reap();
 
   const int m_maxRunning;
-  mutable std::mutex m_mutex;
-  std::vector<Worker> m_workers;               // guarded by m_mutex
-  std::deque<std::function<void()>> m_queued;  // guarded by m_mutex
-  int m_busy = 0;                              // tasks running; guarded by m_mutex
+  mutable Mutex m_mutex;
+  std::vector<Worker> m_workers GUARDED_BY(m_mutex);
+  std::deque<std::function<void()>> m_queued GUARDED_BY(m_mutex);
+  int m_busy GUARDED_BY(m_mutex) = 0;  // tasks running
 };
 
 }  // namespace fernwick::app

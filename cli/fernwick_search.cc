@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +18,7 @@
 #include "app/results.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
+#include "sync/mutex.h"
 #include "text/codec.h"
 
 namespace {
@@ -293,14 +292,17 @@ int main(int argc, char** argv) {
   // The wait ends the moment the last task (queued ones included) does; the
   // progress line on a terminal comes from a timer thread of its own.
   const bool progress = ::isatty(STDERR_FILENO) != 0 && program.LastSearch;
-  std::mutex progressMutex;
-  std::condition_variable searchEnded;
-  bool ended = false;  // guarded by progressMutex
+  struct SearchEnd {
+    Mutex mutex;
+    Condition reached;
+    bool ended GUARDED_BY(mutex) = false;
+  } end;
   std::thread ticker;
   if (progress) {
     ticker = std::thread([&] {
-      std::unique_lock lock(progressMutex);
-      while (!searchEnded.wait_for(lock, std::chrono::milliseconds(100), [&] { return ended; })) {
+      MutexLock lock(end.mutex);
+      while (!end.reached.WaitFor(end.mutex, std::chrono::milliseconds(100),
+                                  [&]() REQUIRES(end.mutex) { return end.ended; })) {
         const search::Progress now = program.LastSearch->Now();
         std::fprintf(stderr, "\rsites: %d/%d  rows: %d", now.finished, now.expected,
                      rt.RowCount(main, main_controls::kResults));
@@ -309,10 +311,10 @@ int main(int argc, char** argv) {
   }
   program.SearchThreadTable.JoinAll();
   {
-    std::lock_guard lock(progressMutex);
-    ended = true;
+    MutexLock lock(end.mutex);
+    end.ended = true;
   }
-  searchEnded.notify_all();
+  end.reached.NotifyAll();
   if (ticker.joinable()) ticker.join();
   if (progress) std::fputs("\r\033[K", stderr);
   const std::vector<search::TaskReport> tasks =

@@ -15,6 +15,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(fernwick_options INTERFACE -Wno-restrict)
 endif()
+# Clang checks the locks' annotations (sync/mutex.h).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(fernwick_options INTERFACE -Wthread-safety)
+endif()
 if(FERNWICK_WERROR)
   target_compile_options(fernwick_options INTERFACE -Werror)
 endif()

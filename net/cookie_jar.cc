@@ -127,10 +127,10 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
   if (cookie.name.size() + cookie.value.size() > kMostCookieBytes) return;
   const bool expired = cookie.expires != 0 && cookie.expires <= now;
   cookie.group = DomainGroup(cookie.domain);
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (!expired && cookie.expires != 0 && cookie.expires <= m_purgedAt)
     m_purgedAt = -1;  // stored at an earlier time than the last purge's
-  const auto groupOf = [this](const std::string& group) -> std::vector<Place>* {
+  const auto groupOf = [this](const std::string& group) REQUIRES(m_mutex) -> std::vector<Place>* {
     const auto found = m_groups.find(group);
     return found == m_groups.end() ? nullptr : &found->second;
   };
@@ -186,7 +186,7 @@ std::string CookieJar::Header(std::string_view host, std::string_view path, bool
   const std::string requestHost = LowerAscii(host);
   const std::string_view requestPath = path.substr(0, path.find_first_of("?#"));
   std::vector<const Cookie*> matching;
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   const auto group = m_groups.find(DomainGroup(requestHost));
   if (group == m_groups.end()) return {};
   for (const Place place : group->second) {
@@ -212,14 +212,14 @@ std::string CookieJar::Header(std::string_view host, std::string_view path, bool
 }
 
 void CookieJar::Clear() {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_groups.clear();
   m_cookies.clear();
   m_purgedAt = -1;
 }
 
 std::size_t CookieJar::Count() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_cookies.size();
 }
 

@@ -6,11 +6,12 @@
 
 #include <ctime>
 #include <list>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "sync/mutex.h"
 
 namespace fernwick {
 
@@ -42,17 +43,17 @@ class CookieJar {
   using Place = std::list<Cookie>::iterator;
 
   // Removes one cookie from the store and from its group.
-  void Erase(Place place);  // m_mutex held
+  void Erase(Place place) REQUIRES(m_mutex);
   // Removes the expired cookies among `places`.
-  void EraseExpired(std::vector<Place> places, std::time_t now);  // m_mutex held
+  void EraseExpired(std::vector<Place> places, std::time_t now) REQUIRES(m_mutex);
 
-  mutable std::mutex m_mutex;
-  std::list<Cookie> m_cookies;  // guarded by m_mutex; oldest first
+  mutable Mutex m_mutex;
+  std::list<Cookie> m_cookies GUARDED_BY(m_mutex);  // oldest first
   // Each domain group's cookies, oldest first: all that one host can be sent
   // and all that a new cookie may replace lie in one group.
-  std::unordered_map<std::string, std::vector<Place>> m_groups;  // guarded by m_mutex
-  unsigned long long m_counter = 0;                              // guarded by m_mutex
-  std::time_t m_purgedAt = -1;  // guarded by m_mutex; no cookie had expired then
+  std::unordered_map<std::string, std::vector<Place>> m_groups GUARDED_BY(m_mutex);
+  unsigned long long m_counter GUARDED_BY(m_mutex) = 0;
+  std::time_t m_purgedAt GUARDED_BY(m_mutex) = -1;  // no cookie had expired then
 };
 
 // The store of the whole program.

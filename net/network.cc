@@ -8,13 +8,14 @@
 
 #include "net/network.h"
 #include "net/transfer.h"
+#include "sync/mutex.h"
 
 namespace fernwick {
 namespace {
 
-std::mutex g_limitsMutex;
-NetworkLimits g_limits;    // guarded by g_limitsMutex
-std::string g_trustedPem;  // guarded by g_limitsMutex
+Mutex g_limitsMutex;
+NetworkLimits g_limits GUARDED_BY(g_limitsMutex);
+std::string g_trustedPem GUARDED_BY(g_limitsMutex);
 
 // DNS answers and TLS sessions are shared by every thread, so that a
 // search's tasks resolve the engine once and resume its TLS session instead
@@ -74,22 +75,22 @@ void InitNetwork() {
 }
 
 NetworkLimits CurrentNetworkLimits() {
-  std::lock_guard lock(g_limitsMutex);
+  MutexLock lock(g_limitsMutex);
   return g_limits;
 }
 
 void SetNetworkLimits(const NetworkLimits& limits) {
-  std::lock_guard lock(g_limitsMutex);
+  MutexLock lock(g_limitsMutex);
   g_limits = limits;
 }
 
 void SetTrustedCertificates(std::string pem) {
-  std::lock_guard lock(g_limitsMutex);
+  MutexLock lock(g_limitsMutex);
   g_trustedPem = std::move(pem);
 }
 
 std::string TrustedCertificates() {
-  std::lock_guard lock(g_limitsMutex);
+  MutexLock lock(g_limitsMutex);
   return g_trustedPem;
 }
 

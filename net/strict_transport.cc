@@ -63,7 +63,7 @@ void StrictTransportStore::Note(std::string_view host, std::string_view header, 
   const std::optional<Directives> parsed = Parse(header);
   if (!parsed) return;
   const std::string key = LowerAscii(host);
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (*parsed->maxAge == 0) {  // the host takes its request back
     m_hosts.erase(key);
     return;
@@ -87,7 +87,7 @@ std::optional<int> StrictTransportStore::Upgrade(std::string_view host, int http
   if (host.empty() || IsIpNumber(host)) return std::nullopt;
   const std::string name = LowerAscii(host);
   const int samePort = httpPort == 80 ? 443 : httpPort;
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   // The host itself, then each parent domain that covers its subdomains.
   for (std::size_t from = 0; from != std::string::npos;) {
     const std::string_view candidate = std::string_view(name).substr(from);
@@ -107,7 +107,7 @@ std::optional<int> StrictTransportStore::Upgrade(std::string_view host, int http
 }
 
 void StrictTransportStore::Clear() {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_hosts.clear();
 }
 

@@ -6,10 +6,11 @@
 #include <chrono>
 #include <cstddef>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "sync/mutex.h"
 
 namespace fernwick {
 
@@ -41,8 +42,8 @@ class StrictTransportStore {
     bool subdomains = false;
     std::map<int, int> moves;  // http port -> https port
   };
-  mutable std::mutex m_mutex;
-  std::map<std::string, Entry, std::less<>> m_hosts;  // guarded by m_mutex
+  mutable Mutex m_mutex;
+  std::map<std::string, Entry, std::less<>> m_hosts GUARDED_BY(m_mutex);
 };
 
 // The store that every web request shares.

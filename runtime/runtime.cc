@@ -5,17 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <system_error>
 #include <thread>
 
 #include "net/network.h"
 #include "net/web_request.h"
+#include "sync/mutex.h"
 #include "text/codec.h"
 
 namespace fernwick::runtime {
@@ -166,10 +165,10 @@ bool Runtime::WriteFile(const Text& path, std::string_view bytes, Text* reason) 
 
 Bytes Runtime::HttpRead(const Text& address, std::optional<long> totalSeconds) {
   struct Exchange {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;  // guarded by mutex
-    Bytes body;             // guarded by mutex
+    Mutex mutex;
+    Condition done;
+    bool finished GUARDED_BY(mutex) = false;
+    Bytes body GUARDED_BY(mutex);
   };
   auto exchange = std::make_shared<Exchange>();
   const auto fetch = [this, address, totalSeconds, exchange](bool ownThread) {
@@ -179,28 +178,31 @@ Bytes Runtime::HttpRead(const Text& address, std::optional<long> totalSeconds) {
     // On the caller's own thread the connection would stay open for nothing.
     options.closeAfter = !ownThread;
     Bytes body = WebRequest(address, options);
-    std::lock_guard lock(exchange->mutex);
+    MutexLock lock(exchange->mutex);
     exchange->body = std::move(body);
     exchange->finished = true;
-    exchange->done.notify_all();
+    exchange->done.NotifyAll();
   };
   std::thread request;
   try {
     request = std::thread(fetch, true);
   } catch (const std::system_error&) {
     fetch(false);  // no thread to be had: wait here, unresponsive but correct
+    MutexLock lock(exchange->mutex);
     return std::move(exchange->body);
   }
+  // The windows go on painting and answering meanwhile.
   for (;;) {
     {
-      std::unique_lock lock(exchange->mutex);
-      if (exchange->done.wait_for(lock, std::chrono::milliseconds(10),
-                                  [&] { return exchange->finished; }))
+      MutexLock lock(exchange->mutex);
+      if (exchange->done.WaitFor(exchange->mutex, std::chrono::milliseconds(10),
+                                 [&]() REQUIRES(exchange->mutex) { return exchange->finished; }))
         break;
     }
     ProcessEvents();
   }
   request.join();
+  MutexLock lock(exchange->mutex);
   return std::move(exchange->body);
 }
 

@@ -5,24 +5,24 @@
 namespace fernwick::search {
 
 void SearchReport::Expect(int tasks) {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_expected = tasks;
   m_finished.clear();
 }
 
 Progress SearchReport::Finish(TaskReport report) {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_finished.push_back(std::move(report));
   return {static_cast<int>(m_finished.size()), m_expected};
 }
 
 Progress SearchReport::Now() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return {static_cast<int>(m_finished.size()), m_expected};
 }
 
 std::vector<TaskReport> SearchReport::Finished() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_finished;
 }
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "sync/mutex.h"
 #include "text/text.h"
 
 namespace fernwick::search {
@@ -55,9 +55,9 @@ class SearchReport {
 
  private:
   std::atomic_bool m_stopped{false};
-  mutable std::mutex m_mutex;
-  int m_expected = 0;                  // guarded by m_mutex
-  std::vector<TaskReport> m_finished;  // guarded by m_mutex
+  mutable Mutex m_mutex;
+  int m_expected GUARDED_BY(m_mutex) = 0;
+  std::vector<TaskReport> m_finished GUARDED_BY(m_mutex);
 };
 
 // The task's outcome in the words of the command-line front end: "ok N rows",

@@ -9,12 +9,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <utility>
 
+#include "sync/mutex.h"
 #include "tools/result_page.h"
 
 namespace fernwick::tools {
@@ -81,16 +80,17 @@ struct DemoEngine::State {
   int port = -1;
   int listener = -1;
   std::atomic<int> connections = 0;
-  mutable std::mutex mutex;
-  std::condition_variable stopping;   // wakes the delays at Stop()
-  bool stopped = false;               // guarded by mutex
-  std::vector<std::string> requests;  // guarded by mutex
+  mutable Mutex mutex;
+  Condition stopping;  // wakes the delays at Stop()
+  bool stopped GUARDED_BY(mutex) = false;
+  std::vector<std::string> requests GUARDED_BY(mutex);
 
   // Waits `ms`, or less when the engine stops meanwhile.
   void Delay(int ms) {
     if (ms <= 0) return;
-    std::unique_lock lock(mutex);
-    stopping.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped; });
+    MutexLock lock(mutex);
+    stopping.WaitFor(mutex, std::chrono::milliseconds(ms),
+                     [this]() REQUIRES(mutex) { return stopped; });
   }
 };
 
@@ -162,7 +162,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
       [state](const httplib::Request& request, httplib::Response& response) {
         if (state->options.redirectTo.empty()) return httplib::Server::HandlerResponse::Unhandled;
         {
-          std::lock_guard lock(state->mutex);
+          MutexLock lock(state->mutex);
           state->requests.push_back(request.target);
         }
         response.set_redirect(state->options.redirectTo + request.target, 301);
@@ -175,7 +175,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
   });
   server.Get("/search", [state](const httplib::Request& request, httplib::Response& response) {
     {
-      std::lock_guard lock(state->mutex);
+      MutexLock lock(state->mutex);
       state->requests.push_back(request.target);
     }
     const DemoEngineOptions& settings = state->options;
@@ -223,7 +223,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
   });
   server.Get("/992.txt", [state](const httplib::Request& request, httplib::Response& response) {
     {
-      std::lock_guard lock(state->mutex);
+      MutexLock lock(state->mutex);
       state->requests.push_back(request.target);
     }
     if (state->options.status)
@@ -242,7 +242,7 @@ bool DemoEngine::Start() {
   if (s.thread.joinable()) return true;
   if (!s.server || !s.server->is_valid()) return false;
   {
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.stopped = false;
   }
   s.port = s.options.port == 0
@@ -271,10 +271,10 @@ bool DemoEngine::Start() {
 
 void DemoEngine::Stop() {
   {
-    std::lock_guard lock(m_state->mutex);
+    MutexLock lock(m_state->mutex);
     m_state->stopped = true;
   }
-  m_state->stopping.notify_all();
+  m_state->stopping.NotifyAll();
   if (m_state->server) m_state->server->stop();
   if (m_state->thread.joinable()) m_state->thread.join();
 }
@@ -300,7 +300,7 @@ std::string DemoEngine::CertificatePem() const {
 }
 
 std::vector<std::string> DemoEngine::Requests() const {
-  std::lock_guard lock(m_state->mutex);
+  MutexLock lock(m_state->mutex);
   return m_state->requests;
 }
 

@@ -13,11 +13,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "sync/mutex.h"
 
 namespace fernwick::testing {
 
@@ -48,7 +49,7 @@ class RawHttpServer {
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
   std::vector<std::string> Requests() const {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_requests;
   }
 
@@ -117,7 +118,7 @@ class RawHttpServer {
           break;
       }
       {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         m_requests.push_back(request);
       }
       if (m_streamer) {
@@ -138,8 +139,8 @@ class RawHttpServer {
   int m_listener = -1;
   int m_port = 0;
   std::atomic_bool m_stop{false};
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_requests;  // guarded by m_mutex
+  mutable Mutex m_mutex;
+  std::vector<std::string> m_requests GUARDED_BY(m_mutex);
   std::thread m_thread;
 };
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
+
+#include "sync/mutex.h"
 
 namespace fernwick::testing {
 
@@ -17,8 +17,8 @@ class Watchdog {
   // Generous on purpose: sanitizer builds on a loaded machine are slow.
   explicit Watchdog(std::string step, std::chrono::seconds limit = std::chrono::seconds(60))
       : m_thread([this, step = std::move(step), limit] {
-          std::unique_lock lock(m_mutex);
-          if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+          MutexLock lock(m_mutex);
+          if (!m_done.WaitFor(m_mutex, limit, [this]() REQUIRES(m_mutex) { return m_finished; })) {
             std::fprintf(stderr, "watchdog: \"%s\" did not end within %lld s\n", step.c_str(),
                          static_cast<long long>(limit.count()));
             std::abort();
@@ -26,19 +26,19 @@ class Watchdog {
         }) {}
   ~Watchdog() {
     {
-      std::lock_guard lock(m_mutex);
+      MutexLock lock(m_mutex);
       m_finished = true;
     }
-    m_done.notify_all();
+    m_done.NotifyAll();
     m_thread.join();
   }
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
  private:
-  std::mutex m_mutex;
-  std::condition_variable m_done;
-  bool m_finished = false;  // guarded by m_mutex
+  Mutex m_mutex;
+  Condition m_done;
+  bool m_finished GUARDED_BY(m_mutex) = false;
   std::thread m_thread;
 };
 
