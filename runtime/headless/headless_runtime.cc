@@ -36,6 +36,27 @@ HeadlessRuntime::HeadlessRuntime(std::string programDirectory)
 
 HeadlessRuntime::~HeadlessRuntime() = default;
 
+// The runtime's lock for a change: its end wakes whoever waits for one.
+class SCOPED_CAPABILITY HeadlessRuntime::ChangeLock {
+ public:
+  explicit ChangeLock(HeadlessRuntime& rt) ACQUIRE(rt.m_mutex) : m_rt(rt) { m_rt.m_mutex.lock(); }
+  ~ChangeLock() RELEASE() {
+    m_rt.m_changed.NotifyAll();
+    m_rt.m_mutex.unlock();
+  }
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+
+ private:
+  HeadlessRuntime& m_rt;
+};
+
+bool HeadlessRuntime::WaitUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds limit) {
+  RecursiveLock lock(m_mutex);
+  return m_changed.WaitFor(m_mutex, limit, done);
+}
+
 HeadlessRuntime::Control* HeadlessRuntime::Find(WindowId window, std::string_view control) {
   if (ShuttingDown() && !t_isUiThread) return nullptr;
   const auto w = m_windows.find(window);
@@ -45,7 +66,7 @@ HeadlessRuntime::Control* HeadlessRuntime::Find(WindowId window, std::string_vie
 }
 
 bool HeadlessRuntime::Handles(WindowId window, std::string_view control, EventKind kind) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, control);
   if (c == nullptr) return false;
   for (EventKind handled : c->description->events)
@@ -56,7 +77,7 @@ bool HeadlessRuntime::Handles(WindowId window, std::string_view control, EventKi
 void HeadlessRuntime::Raise(WindowId window, const Event& event) {
   EventHandler handler;
   {
-    std::lock_guard lock(m_mutex);
+    RecursiveLock lock(m_mutex);
     const auto w = m_windows.find(window);
     if (w == m_windows.end()) return;
     handler = w->second->handler;
@@ -68,7 +89,7 @@ void HeadlessRuntime::Raise(WindowId window, const Event& event) {
 WindowId HeadlessRuntime::CreateForm(const FormDescription& form, EventHandler handler) {
   WindowId id;
   {
-    std::lock_guard lock(m_mutex);
+    ChangeLock lock(*this);
     id = m_nextWindow++;
     auto window = std::make_unique<Window>();
     window->form = form;
@@ -89,7 +110,7 @@ WindowId HeadlessRuntime::CreateForm(const FormDescription& form, EventHandler h
 }
 
 void HeadlessRuntime::ShowWindow(WindowId window) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   if (const auto w = m_windows.find(window); w != m_windows.end()) w->second->shown = true;
 }
 
@@ -99,7 +120,7 @@ void HeadlessRuntime::ShowModal(const FormDescription& form, EventHandler handle
   ShowWindow(dialog);
   std::function<void(WindowId)> driver;
   {
-    std::lock_guard lock(m_mutex);
+    RecursiveLock lock(m_mutex);
     driver = m_modalDriver;
   }
   if (driver) driver(dialog);
@@ -109,74 +130,74 @@ void HeadlessRuntime::ShowModal(const FormDescription& form, EventHandler handle
 void HeadlessRuntime::CloseWindow(WindowId window) {
   if (!WindowExists(window)) return;
   Raise(window, Event{EventKind::WillBeDestroyed, {}, 0});
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   m_windows.erase(window);
 }
 
 bool HeadlessRuntime::WindowExists(WindowId window) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_windows.count(window) != 0;
 }
 
 Text HeadlessRuntime::GetText(WindowId window, std::string_view control) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, control);
   return c ? c->text : Text();
 }
 
 void HeadlessRuntime::SetText(WindowId window, std::string_view control, const Text& text) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, control)) c->text = BytesToText(text);
 }
 
 bool HeadlessRuntime::IsVisible(WindowId window, std::string_view control) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, control);
   return c && c->visible;
 }
 
 void HeadlessRuntime::SetVisible(WindowId window, std::string_view control, bool visible) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, control)) c->visible = visible;
 }
 
 bool HeadlessRuntime::IsDisabled(WindowId window, std::string_view control) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, control);
   return c && c->disabled;
 }
 
 void HeadlessRuntime::SetDisabled(WindowId window, std::string_view control, bool disabled) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, control)) c->disabled = disabled;
 }
 
 bool HeadlessRuntime::IsChecked(WindowId window, std::string_view control) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, control);
   return c && c->checked;
 }
 
 void HeadlessRuntime::SetChecked(WindowId window, std::string_view control, bool checked) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, control)) c->checked = checked;
 }
 
 int HeadlessRuntime::Selection(WindowId window, std::string_view list) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, list);
   return c ? c->selection : -1;
 }
 
 void HeadlessRuntime::SetSelection(WindowId window, std::string_view list, int row) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, list))
     c->selection = (row >= 0 && row < c->rows.Count()) ? row : -1;
 }
 
 int HeadlessRuntime::AppendRow(WindowId window, std::string_view list,
                                const std::vector<Text>& cells) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   Control* c = Find(window, list);
   if (c == nullptr || c->description->kind != ControlKind::ReportList) return -1;
   return c->rows.Append(cells);
@@ -184,24 +205,24 @@ int HeadlessRuntime::AppendRow(WindowId window, std::string_view list,
 
 void HeadlessRuntime::SetCell(WindowId window, std::string_view list, int row, int column,
                               const Text& text) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, list)) c->rows.Set(row, column, text);
 }
 
 Text HeadlessRuntime::Cell(WindowId window, std::string_view list, int row, int column) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, list);
   return c ? c->rows.Get(row, column) : Text();
 }
 
 int HeadlessRuntime::RowCount(WindowId window, std::string_view list) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   Control* c = Find(window, list);
   return c ? c->rows.Count() : 0;
 }
 
 void HeadlessRuntime::DeleteAllRows(WindowId window, std::string_view list) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   if (Control* c = Find(window, list)) {
     c->rows.Clear();
     c->selection = -1;
@@ -212,13 +233,13 @@ void HeadlessRuntime::RepaintList(WindowId, std::string_view) {}
 
 bool HeadlessRuntime::Batch(const std::function<void()>& changes) {
   if (ShuttingDown() && !t_isUiThread) return false;
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   changes();
   return true;
 }
 
 void HeadlessRuntime::PopupMenu(WindowId window, std::string_view menu) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   const auto w = m_windows.find(window);
   if (w == m_windows.end() || w->second->form.Menu(menu) == nullptr) return;
   m_popupWindow = window;
@@ -227,36 +248,36 @@ void HeadlessRuntime::PopupMenu(WindowId window, std::string_view menu) {
 }
 
 void HeadlessRuntime::SetClipboardText(const Text& text) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   m_clipboard = BytesToText(text);
 }
 
 Text HeadlessRuntime::ClipboardText() {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_clipboard;
 }
 
 bool HeadlessRuntime::OpenWithShell(const Text& target, Text* reason) {
   if (!OpenableAddress(target, reason)) return false;
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   m_opened.push_back(target);
   return true;
 }
 
 bool HeadlessRuntime::RunCommand(const Text& commandLine) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   m_commands.push_back(commandLine);
   return true;
 }
 
 void HeadlessRuntime::ShowInFileManager(const Text& path) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   m_shownFiles.push_back(path);
 }
 
 int HeadlessRuntime::ShowMessageBox(WindowId owner, const Text& text, unsigned type,
                                     const Text& title, MessageBoxLook look) {
-  std::lock_guard lock(m_mutex);
+  ChangeLock lock(*this);
   m_messages.push_back(ShownMessage{owner, text, type, title, look});
   const std::string line = GbkToUtf8(title) + ": " + GbkToUtf8(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -267,7 +288,7 @@ int HeadlessRuntime::ShowMessageBox(WindowId owner, const Text& text, unsigned t
 void HeadlessRuntime::EndProgram() {
   std::vector<WindowId> open;
   {
-    std::lock_guard lock(m_mutex);
+    ChangeLock lock(*this);
     m_ended = true;
     for (const auto& [id, window] : m_windows) open.push_back(id);
   }
@@ -276,7 +297,7 @@ void HeadlessRuntime::EndProgram() {
 
 void HeadlessRuntime::Click(WindowId window, std::string_view control) {
   {
-    std::lock_guard lock(m_mutex);
+    RecursiveLock lock(m_mutex);
     Control* c = Find(window, control);
     if (c == nullptr || c->disabled || !c->visible) return;
     if (c->description->kind == ControlKind::CheckBox) c->checked = !c->checked;
@@ -287,7 +308,7 @@ void HeadlessRuntime::Click(WindowId window, std::string_view control) {
 
 void HeadlessRuntime::Type(WindowId window, std::string_view control, const Text& text) {
   {
-    std::lock_guard lock(m_mutex);
+    RecursiveLock lock(m_mutex);
     Control* c = Find(window, control);
     if (c == nullptr || c->disabled) return;
     c->text = BytesToText(text);
@@ -314,7 +335,7 @@ void HeadlessRuntime::RightClick(WindowId window, std::string_view list) {
 bool HeadlessRuntime::ChooseMenuItem(std::string_view item) {
   WindowId window;
   {
-    std::lock_guard lock(m_mutex);
+    RecursiveLock lock(m_mutex);
     const auto w = m_windows.find(m_popupWindow);
     if (w == m_windows.end()) return false;
     const MenuDescription* menu = w->second->form.Menu(m_popupMenu);
@@ -329,58 +350,58 @@ bool HeadlessRuntime::ChooseMenuItem(std::string_view item) {
 }
 
 void HeadlessRuntime::SetModalDriver(std::function<void(WindowId)> driver) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   m_modalDriver = std::move(driver);
 }
 
 void HeadlessRuntime::SetMessageBoxAnswer(int answer) {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   m_answer = answer;
 }
 
 std::vector<ShownMessage> HeadlessRuntime::Messages() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_messages;
 }
 
 std::vector<Text> HeadlessRuntime::OpenedTargets() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_opened;
 }
 
 std::vector<Text> HeadlessRuntime::StartedCommands() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_commands;
 }
 
 std::vector<Text> HeadlessRuntime::ShownFiles() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_shownFiles;
 }
 
 std::string HeadlessRuntime::LastPopupMenu() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_popupMenu;
 }
 
 int HeadlessRuntime::PopupCount() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_popupCount;
 }
 
 bool HeadlessRuntime::ProgramEnded() const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   return m_ended;
 }
 
 const FormDescription* HeadlessRuntime::Form(WindowId window) const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   const auto w = m_windows.find(window);
   return w == m_windows.end() ? nullptr : &w->second->form;
 }
 
 WindowId HeadlessRuntime::FindWindow(std::string_view formName) const {
-  std::lock_guard lock(m_mutex);
+  RecursiveLock lock(m_mutex);
   for (const auto& [id, window] : m_windows)
     if (window->form.name == formName) return id;
   return 0;

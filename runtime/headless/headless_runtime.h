@@ -4,11 +4,13 @@
 // typing, keys and menu choices, raised on the calling thread.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "runtime/runtime.h"
+#include "sync/mutex.h"
 
 namespace fernwick::runtime {
 
@@ -94,30 +96,38 @@ class HeadlessRuntime final : public Runtime {
   const FormDescription* Form(WindowId window) const;
   // The first open window built from the form named `formName`, 0 for none.
   WindowId FindWindow(std::string_view formName) const;
+  // Waits until `done` holds, asking it again whenever a window or the
+  // program changes (from any thread); false when `limit` passed first.
+  // `done` may ask the runtime.
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
 
  private:
   struct Control;
   struct Window;
 
   // Finds a control; nullptr when the window or control does not exist.
-  Control* Find(WindowId window, std::string_view control);
+  Control* Find(WindowId window, std::string_view control) REQUIRES(m_mutex);
   bool Handles(WindowId window, std::string_view control, EventKind kind);
   void Raise(WindowId window, const Event& event);
 
-  mutable std::recursive_mutex m_mutex;
-  std::map<WindowId, std::unique_ptr<Window>> m_windows;  // guarded by m_mutex
-  WindowId m_nextWindow = 1;                              // guarded by m_mutex
-  Text m_clipboard;                                       // guarded by m_mutex
-  std::vector<ShownMessage> m_messages;                   // guarded by m_mutex
-  std::vector<Text> m_opened;                             // guarded by m_mutex
-  std::vector<Text> m_commands;                           // guarded by m_mutex
-  std::vector<Text> m_shownFiles;                         // guarded by m_mutex
-  WindowId m_popupWindow = 0;                             // guarded by m_mutex
-  std::string m_popupMenu;                                // guarded by m_mutex
-  int m_popupCount = 0;                                   // guarded by m_mutex
-  int m_answer = kAnswerOk;                               // guarded by m_mutex
-  bool m_ended = false;                                   // guarded by m_mutex
-  std::function<void(WindowId)> m_modalDriver;            // guarded by m_mutex
+  class ChangeLock;
+
+  mutable RecursiveMutex m_mutex;
+  Condition m_changed;  // a window or the program changed
+  std::map<WindowId, std::unique_ptr<Window>> m_windows GUARDED_BY(m_mutex);
+  WindowId m_nextWindow GUARDED_BY(m_mutex) = 1;
+  Text m_clipboard GUARDED_BY(m_mutex);
+  std::vector<ShownMessage> m_messages GUARDED_BY(m_mutex);
+  std::vector<Text> m_opened GUARDED_BY(m_mutex);
+  std::vector<Text> m_commands GUARDED_BY(m_mutex);
+  std::vector<Text> m_shownFiles GUARDED_BY(m_mutex);
+  WindowId m_popupWindow GUARDED_BY(m_mutex) = 0;
+  std::string m_popupMenu GUARDED_BY(m_mutex);
+  int m_popupCount GUARDED_BY(m_mutex) = 0;
+  int m_answer GUARDED_BY(m_mutex) = kAnswerOk;
+  bool m_ended GUARDED_BY(m_mutex) = false;
+  std::function<void(WindowId)> m_modalDriver GUARDED_BY(m_mutex);
 };
 
 }  // namespace fernwick::runtime

@@ -43,8 +43,8 @@ class ClosingTest : public MainWindowTest<RuntimeType> {
       this->rt.SetChecked(this->main, site.checkBox, true);
     this->rt.SetText(this->main, main_controls::kKeyword, "k");
     D::Click(this->rt, this->main, main_controls::kSearchButton);
-    ASSERT_TRUE(
-        D::WaitUntil([&] { return this->rt.RowCount(this->main, main_controls::kResults) > 30; }));
+    ASSERT_TRUE(D::WaitUntil(
+        this->rt, [&] { return this->rt.RowCount(this->main, main_controls::kResults) > 30; }));
   }
 
   void ExpectEverythingReleased() {
@@ -80,7 +80,6 @@ TYPED_TEST_P(ClosingTest, EndingTheLoopWithoutClosingTheWindow) {
 
 TYPED_TEST_P(ClosingTest, WorkersHoldingTheLockUntilRefused) {
   const runtime::WindowId w = this->main = this->window.Open();
-  std::atomic<int> rows{0};
   for (int t = 0; t < 3; ++t) {
     this->program.SearchThreadTable.Start([&] {
       // A stand-in for a search worker: holds the lock and writes rows until
@@ -88,11 +87,11 @@ TYPED_TEST_P(ClosingTest, WorkersHoldingTheLockUntilRefused) {
       std::lock_guard lock(*this->program.ResultListLock);
       while (this->rt.AppendRow(w, main_controls::kResults, {"1", "name", "http://a/", ""}) >= 0) {
         this->rt.RepaintList(w, main_controls::kResults);
-        ++rows;
       }
     });
   }
-  ASSERT_TRUE(TestFixture::D::WaitUntil([&] { return rows.load() > 50; }));
+  ASSERT_TRUE(TestFixture::D::WaitUntil(
+      this->rt, [&] { return this->rt.RowCount(w, main_controls::kResults) > 50; }));
   {
     Watchdog watchdog("closing while workers hold the lock");
     TestFixture::D::CloseAsTheUser(this->rt, w);

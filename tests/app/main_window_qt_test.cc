@@ -94,7 +94,9 @@ struct Drive<runtime::QtRuntime> {
   static void Click(runtime::QtRuntime& rt, runtime::WindowId w, std::string_view control) {
     QTest::mouseClick(rt.ControlWidget(w, control), Qt::LeftButton);
   }
-  static bool WaitUntil(const std::function<bool()>& done) { return PumpUntil(done, 20000); }
+  static bool WaitUntil(runtime::QtRuntime&, const std::function<bool()>& done) {
+    return PumpUntil(done, 20000);
+  }
   static void CloseAsTheUser(runtime::QtRuntime& rt, runtime::WindowId w) {
     rt.WindowWidget(w)->close();
   }

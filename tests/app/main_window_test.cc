@@ -235,10 +235,8 @@ struct Drive<runtime::HeadlessRuntime> {
   static void Click(runtime::HeadlessRuntime& rt, runtime::WindowId w, std::string_view control) {
     rt.Click(w, control);
   }
-  static bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 20000 && !done(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
+  static bool WaitUntil(runtime::HeadlessRuntime& rt, const std::function<bool()>& done) {
+    return rt.WaitUntil(done);
   }
   static void CloseAsTheUser(runtime::HeadlessRuntime& rt, runtime::WindowId w) {
     rt.CloseWindow(w);

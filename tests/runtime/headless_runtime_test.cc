@@ -23,9 +23,8 @@ TEST(HeadlessRuntime, KeepsThePropertyAndListRules) {
 
 TEST(HeadlessRuntime, AppendsFromSeveralThreadsLoseNoRow) {
   HeadlessRuntime rt("/nonexistent");
-  testing::CheckAppendsFromThreads(rt, [](auto done) {
-    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
+  // Nothing to pump: the threads are joined after.
+  testing::CheckAppendsFromThreads(rt, [](auto) {});
 }
 
 TEST(HeadlessRuntime, UserActionsRaiseOnlyTheEventsTheFormHandles) {

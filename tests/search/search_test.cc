@@ -118,8 +118,7 @@ TEST_F(SearchTest, TasksFollowTheSiteIndexThenTheCustomPieces) {
   program.CustomSitesText = "a.com;B.com";
   Tick({12, 3}, true);
   rt.Type(main, main_controls::kKeyword, "k");
-  EXPECT_EQ(Tasks(),
-            (List{{3, "kuai.xunlei.com"}, {12, "115.com"}, {24, "a.com"}, {25, "b.com"}}));
+  EXPECT_EQ(Tasks(), (List{{3, "kuai.xunlei.com"}, {12, "115.com"}, {24, "a.com"}, {25, "b.com"}}));
   program.CustomSitesText = "a.com;;b.com;";
   Tick({}, true);
   EXPECT_EQ(Tasks(), (List{{24, "a.com"}, {25, ""}, {26, "b.com"}}));
@@ -459,9 +458,7 @@ TEST_F(SearchTest, ANewSearchEndsTheEarlierOne) {
   Tick({1, 2, 3, 4, 5});
   rt.Type(main, main_controls::kKeyword, Gbk("甲"));
   rt.Click(main, main_controls::kSearchButton);
-  for (int i = 0; i < 20000 && rt.RowCount(main, main_controls::kResults) < 5; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GE(rt.RowCount(main, main_controls::kResults), 5);
+  ASSERT_TRUE(rt.WaitUntil([&] { return rt.RowCount(main, main_controls::kResults) >= 5; }));
   const std::shared_ptr<SearchReport> first = program.LastSearch;
   Search("乙");  // pressed again while the first search runs
   EXPECT_TRUE(first->Stopped());
