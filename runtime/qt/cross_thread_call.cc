@@ -1,72 +1,107 @@
 #include "runtime/qt/cross_thread_call.h"
 
-#include <QtCore/QObject>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QtCore/QThread>
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <cstdint>
 
 namespace fernwick::runtime {
-namespace {
 
-// A queued call that the calling thread waits on. Either the target thread
-// claims it (Pending -> Running -> Done) or the caller gives it up when the
-// stop flag is set (Pending -> Abandoned); never both.
-struct PendingCall {
-  enum State { Pending, Running, Done, Abandoned };
-  std::atomic<int> state{Pending};
+// A call that the calling thread waits on. Either the queue's thread claims
+// it (Pending -> Running -> Done) or the caller gives it up when the stop
+// flag is set (Pending -> Abandoned); never both.
+struct CallQueue::Pending {
+  enum State { Waiting, Running, Done, Abandoned };
   const std::function<void()>* work = nullptr;
-  std::mutex mutex;
-  std::condition_variable finished;
+  const std::atomic_bool* stop = nullptr;
+  Mutex mutex;
+  Condition finished;
+  State state GUARDED_BY(mutex) = Waiting;
 
+  // Moves from Waiting to `next`; false when the other side came first.
+  bool Claim(State next) {
+    MutexLock lock(mutex);
+    if (state != Waiting) return false;
+    state = next;
+    return true;
+  }
   void Finish(State end) {
     {
-      std::lock_guard lock(mutex);
-      state.store(end);
+      MutexLock lock(mutex);
+      state = end;
     }
-    finished.notify_all();
+    finished.NotifyAll();
   }
 };
 
-}  // namespace
+CallQueue::CallQueue()
+    : m_thread(QThread::currentThread()), m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (m_wake < 0) return;
+  m_notifier = std::make_unique<QSocketNotifier>(m_wake, QSocketNotifier::Read);
+  QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                   [this] { RunWaiting(); });
+}
 
-bool CallOnThreadOf(QObject& context, const std::atomic_bool& stop,
-                    const std::function<void()>& work) {
-  if (QThread::currentThread() == context.thread()) {
+CallQueue::~CallQueue() {
+  m_notifier.reset();
+  if (m_wake >= 0) ::close(m_wake);
+}
+
+bool CallQueue::OnItsThread() const {
+  return QThread::currentThread() == m_thread;
+}
+
+bool CallQueue::Call(const std::atomic_bool& stop, const std::function<void()>& work) {
+  if (OnItsThread()) {
     work();
     return true;
   }
-  if (stop.load(std::memory_order_acquire)) return false;
+  if (stop.load(std::memory_order_acquire) || m_wake < 0) return false;
   // Shared: an abandoned call may still be taken up after the caller left.
-  auto call = std::make_shared<PendingCall>();
+  auto call = std::make_shared<Pending>();
   call->work = &work;
-  QMetaObject::invokeMethod(
-      &context,
-      [&stop, call] {
-        int expected = PendingCall::Pending;
-        if (stop.load(std::memory_order_acquire)) {
-          if (call->state.compare_exchange_strong(expected, PendingCall::Abandoned))
-            call->Finish(PendingCall::Abandoned);
-          return;
-        }
-        if (!call->state.compare_exchange_strong(expected, PendingCall::Running)) return;
-        (*call->work)();
-        call->Finish(PendingCall::Done);
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(call->mutex);
+  call->stop = &stop;
+  {
+    MutexLock lock(m_mutex);
+    m_waiting.push_back(call);
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+  MutexLock lock(call->mutex);
   for (;;) {
-    const int state = call->state.load();
-    if (state == PendingCall::Done) return true;
-    if (state == PendingCall::Abandoned) return false;
-    int expected = PendingCall::Pending;
-    if (stop.load(std::memory_order_acquire) &&
-        call->state.compare_exchange_strong(expected, PendingCall::Abandoned))
+    if (call->state == Pending::Done) return true;
+    if (call->state == Pending::Abandoned) return false;
+    if (stop.load(std::memory_order_acquire)) {
+      call->state = Pending::Abandoned;
       return false;
+    }
     // Short slices: the stop flag is not signalled on this condition.
-    call->finished.wait_for(lock, std::chrono::milliseconds(10));
+    call->finished.WaitFor(call->mutex, std::chrono::milliseconds(10),
+                           [&]() REQUIRES(call->mutex) { return call->state >= Pending::Done; });
+  }
+}
+
+void CallQueue::RunWaiting() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read = ::read(m_wake, &count, sizeof count);
+  for (;;) {
+    std::shared_ptr<Pending> call;
+    {
+      MutexLock lock(m_mutex);
+      if (m_waiting.empty()) return;
+      call = std::move(m_waiting.front());
+      m_waiting.pop_front();
+    }
+    if (call->stop->load(std::memory_order_acquire)) {
+      if (call->Claim(Pending::Abandoned)) call->finished.NotifyAll();
+      continue;
+    }
+    if (!call->Claim(Pending::Running)) continue;  // the caller gave it up
+    (*call->work)();
+    call->Finish(Pending::Done);
   }
 }
 

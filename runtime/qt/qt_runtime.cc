@@ -23,7 +23,7 @@ Text ToText(const QString& text) {
 }
 
 QtRuntime::QtRuntime(std::string programDirectory)
-    : Runtime(std::move(programDirectory)), m_context(std::make_unique<QObject>()) {}
+    : Runtime(std::move(programDirectory)), m_calls(std::make_unique<CallQueue>()) {}
 
 QtRuntime::~QtRuntime() {
   BeginShutdown();
@@ -31,11 +31,11 @@ QtRuntime::~QtRuntime() {
 }
 
 bool QtRuntime::OnGuiThread() const {
-  return QThread::currentThread() == m_context->thread();
+  return m_calls->OnItsThread();
 }
 
 bool QtRuntime::Invoke(const std::function<void()>& work) {
-  return CallOnThreadOf(*m_context, ShutdownSwitch(), work);
+  return m_calls->Call(ShutdownSwitch(), work);
 }
 
 FormWindow* QtRuntime::Find(WindowId window) const {

@@ -25,6 +25,7 @@ inline constexpr char kSkinnedLookProperty[] = "SkinnedLook";
 QString ToQString(std::string_view gbk);
 Text ToText(const QString& text);
 
+class CallQueue;
 class FormWindow;
 
 class QtRuntime final : public Runtime {
@@ -97,7 +98,7 @@ class QtRuntime final : public Runtime {
   // Called by a window that is closing: raises WillBeDestroyed and forgets it.
   void WindowClosing(WindowId window);
 
-  std::unique_ptr<QObject> m_context;                  // lives on the user-interface thread
+  std::unique_ptr<CallQueue> m_calls;                  // runs calls on the user-interface thread
   std::map<WindowId, QPointer<FormWindow>> m_windows;  // user-interface thread only
   WindowId m_nextWindow = 1;                           // user-interface thread only
   std::function<void(QWidget*)> m_beforeShow;          // user-interface thread only
