@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QHeaderView>
 
 #include "runtime/qt/qt_runtime.h"
@@ -131,19 +132,12 @@ ReportList::ReportList(const ControlDescription& description, QWidget* parent)
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (std::size_t i = 0; i < description.columns.size(); ++i)
     horizontalHeader()->resizeSection(static_cast<int>(i), description.columns[i].width);
-  // A new row would otherwise lay out the view, set the scroll range (which
-  // repaints the scroll bar) and repaint the whole view. Rows are appended one
-  // at a time while a search runs, so the view hears of them once a frame and
-  // then paints only the new rows that are on screen.
+  // Rows are appended one at a time while a search runs: the view hears of
+  // them once a frame (or when asked to show them), paints only the new rows
+  // that are on screen, and sets its scroll range a few times a second.
   m_frame.setSingleShot(true);
   m_frame.setInterval(kFrameMilliseconds);
   connect(&m_frame, &QTimer::timeout, this, &ReportList::Frame);
-  QObject::disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this,
-                      SLOT(rowCountChanged(int, int)));
-  connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
-          [this](int oldCount, int newCount) {
-            if (newCount < oldCount) rowCountChanged(oldCount, newCount);
-          });
   if (QWidget* window = parent ? parent->window() : nullptr;
       window && !window->findChild<QObject*>(QString::fromLatin1(FramePacer::kName),
                                              Qt::FindDirectChildrenOnly))
@@ -171,15 +165,24 @@ void ReportList::Settle() {
   if (m_rangeStale) UpdateRange();
 }
 
-void ReportList::ShowNewRows() {
+bool ReportList::ShowNewRows() {
   const int first = m_model->rowCount({});
-  if (!m_model->Announce()) return;
+  {
+    // The view answers the vertical header's count signal (rowCountChanged)
+    // by laying itself out: it sets the scroll range, which repaints the
+    // scroll bar, and repaints every row. Appended rows need neither at once;
+    // the header hears of them and counts them as ever, and UpdateRange does
+    // the rest a few times a second. Fewer rows (a cleared list) go through.
+    const QSignalBlocker quiet(verticalHeader());
+    if (!m_model->Announce()) return false;
+  }
   m_rangeStale = true;
   const QRect top = visualRect(m_model->index(first, 0));
   const QRect bottom = visualRect(m_model->index(m_model->rowCount({}) - 1, 0));
   const QRect rows = QRect(QPoint(0, top.top()), QPoint(viewport()->width() - 1, bottom.bottom()))
                          .intersected(viewport()->rect());
   if (top.isValid() && !rows.isEmpty()) viewport()->update(rows);
+  return true;
 }
 
 void ReportList::UpdateRange() {
@@ -195,6 +198,9 @@ void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 void ReportList::UpdateRow(int row) {
+  // A row the view has not heard of yet is announced now, which paints it
+  // with the other new rows.
+  if (row >= m_model->rowCount({}) && ShowNewRows()) return;
   const QRect cell = visualRect(m_model->index(row, 0));
   if (cell.isValid() && cell.intersects(viewport()->rect()))
     viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));

@@ -49,7 +49,8 @@ class ReportList final : public QTableView {
   ReportModel& Model() const { return *m_model; }
   // Appends a row to the store; the view shows it by the next frame.
   int Append(const std::vector<Text>& cells);
-  // Schedules a repaint of one row, when it is on screen.
+  // Schedules a repaint of one row, when it is on screen; a row the view has
+  // not heard of yet is shown with the other new rows.
   void UpdateRow(int row);
   // The selected row, -1 for none.
   int SelectedRow() const;
@@ -63,8 +64,9 @@ class ReportList final : public QTableView {
 
  private:
   void Frame();
-  // Tells the view of the appended rows and paints those on screen.
-  void ShowNewRows();
+  // Tells the view of the appended rows and paints those on screen; false
+  // when there were none.
+  bool ShowNewRows();
   void UpdateRange();
 
   ReportModel* m_model;

@@ -114,6 +114,46 @@ TEST(QtRuntime, AnAppendedRowRepaintsOnlyItself) {
   const QRect second = list->visualRect(list->model()->index(1, 0));
   EXPECT_EQ(painted.region.boundingRect(),
             QRect(0, second.top(), list->viewport()->width(), second.height()));
+  EXPECT_EQ(list->verticalHeader()->count(), 2);  // the header counts the row all the same
+  rt.CloseWindow(w);
+}
+
+TEST(QtRuntime, RepaintingAListShowsTheRowJustAppended) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  rt.ShowWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
+  auto* list = qobject_cast<QTableView*>(rt.ControlWidget(w, "列表"));
+  PaintedRegions painted(*list->viewport());
+  // One call, as a worker's row travels: no frame passes in between.
+  rt.Batch([&] {
+    rt.AppendRow(w, "列表", {"a"});
+    EXPECT_EQ(list->model()->rowCount(), 0);  // left for the next frame
+    rt.RepaintList(w, "列表");
+    EXPECT_EQ(list->model()->rowCount(), 1);  // asked to be shown now
+  });
+  const QRect first = list->visualRect(list->model()->index(0, 0));
+  ASSERT_TRUE(first.isValid());
+  ASSERT_TRUE(PumpUntil([&] { return painted.region.intersects(first); }));
+  EXPECT_EQ(painted.region.boundingRect(),
+            QRect(0, first.top(), list->viewport()->width(), first.height()));
+  rt.CloseWindow(w);
+}
+
+TEST(QtRuntime, AClearedListIsRepaintedWhole) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  rt.ShowWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
+  auto* list = qobject_cast<QTableView*>(rt.ControlWidget(w, "列表"));
+  for (const char* cell : {"a", "b", "c"}) rt.AppendRow(w, "列表", {cell});
+  ASSERT_TRUE(PumpUntil([&] { return list->model()->rowCount() == 3; }));
+  QCoreApplication::processEvents();
+
+  PaintedRegions painted(*list->viewport());
+  rt.DeleteAllRows(w, "列表");
+  EXPECT_EQ(list->verticalHeader()->count(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return painted.region.contains(list->viewport()->rect()); }));
   rt.CloseWindow(w);
 }
 
