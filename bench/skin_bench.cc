@@ -68,7 +68,7 @@ BENCHMARK(BM_FullRender)->Unit(benchmark::kMillisecond);
 void BM_FullRenderPlacingThePicture(benchmark::State& state) {
   Window window;
   for (auto _ : state) {
-    window.Record().pictureLayerTheme = -1;
+    window.Record().surfaces.pictureLayerTheme = -1;
     skin::RenderWindow(window.Record(), window.engine.State(), false);
   }
 }
@@ -83,7 +83,7 @@ void BM_FadeStep(benchmark::State& state) {
   skin::FrameProcedure& procedure = *window.engine.Procedure(1);
   skin::SkinnedWindow& record = window.Record();
   for (auto _ : state) {
-    if (record.fadeIn.step >= 8) record.fadeIn.step = 0;  // keep it fading
+    if (record.frame.fadeIn.step >= 8) record.frame.fadeIn.step = 0;  // keep it fading
     procedure.FadeTick();
   }
 }

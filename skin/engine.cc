@@ -25,14 +25,12 @@
 #include "skin/controls/report_list.h"
 #include "skin/message_box.h"
 #include "skin/painting.h"
+#include "skin/window_properties.h"
 #include "text/codec.h"
 
 namespace fernwick::skin {
 
 namespace {
-
-constexpr char kWindowIndex[] = "Hw_lbID";
-constexpr char kOwnerIndex[] = "Hw_FuID";
 
 // The caption buttons a window gets, in their order.
 struct ButtonKindInfo {
@@ -80,7 +78,7 @@ Engine::~Engine() {
   if (m_started) m_runtime.SetBeforeShowHook(nullptr);
   for (const auto& record : m_windows) {
     delete record->procedure.data();
-    for (const QPointer<QObject>& filter : record->controlFilters) delete filter.data();
+    for (const QPointer<QObject>& filter : record->controls.filters) delete filter.data();
   }
   m_windows.clear();
   if (m_state.drawingToken != 0) draw::EndDrawing(m_state.drawingToken);
@@ -101,7 +99,7 @@ void Engine::StartSkinEngine() {
     QObject::connect(application, &QGuiApplication::applicationStateChanged, &m_context,
                      [this](Qt::ApplicationState state) {
                        if (state == Qt::ApplicationActive) return;
-                       for (const auto& record : m_windows) record->active = false;
+                       for (const auto& record : m_windows) record->frame.active = false;
                        malloc_trim(0);
                      });
   }
@@ -163,44 +161,41 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   if (widget == nullptr) return;
   m_state.borderWidth = metrics::kBorderWidth;
 
-  auto record = std::make_unique<skin::SkinnedWindow>();
-  SkinnedWindow& window = *record;
-  window.id = id;
-  window.window = widget;
-  window.key = widget;
-  window.captionHeight = std::max(options.captionHeight.value_or(0), metrics::kMinCaptionHeight);
-  window.helpButton = options.helpButton.value_or(0) != 0;
-  window.mainMenuButton = options.mainMenuButton.value_or(0) != 0;
+  auto record = std::make_shared<skin::SkinnedWindow>();
+  record->id = id;
+  record->window = widget;
+  FrameState& frame = record->frame;
+  frame.captionHeight = std::max(options.captionHeight.value_or(0), metrics::kMinCaptionHeight);
+  frame.helpButton = options.helpButton.value_or(0) != 0;
+  frame.mainMenuButton = options.mainMenuButton.value_or(0) != 0;
   const Qt::WindowFlags flags = widget->windowFlags();
-  window.minimiseButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
-  window.maximiseButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
-  window.systemBox = options.systemBox.value_or(1) != 0;
-  window.closeButton = options.noCloseButton.value_or(0) != 0 ? false : window.systemBox;
-  window.sizable = options.sizable.value_or(1) != 0;
-  window.showTitle = options.showTitle.value_or(1) != 0;
-  window.captionBand = options.captionBand.value_or(0) != 0;
-  window.ownPictureMode = options.ownPictureMode.value_or(m_state.pictureMode);
-  window.tintColour = options.tintColour ? static_cast<int>(*options.tintColour) : -1;
-  window.tintAlpha = options.tintAlpha.value_or(255);
-  if (const QScreen* screen = widget->screen()) window.maximumTrack = screen->size();
+  frame.minimiseButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
+  frame.maximiseButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
+  frame.systemBox = options.systemBox.value_or(1) != 0;
+  frame.closeButton = options.noCloseButton.value_or(0) != 0 ? false : frame.systemBox;
+  frame.sizable = options.sizable.value_or(1) != 0;
+  frame.showTitle = options.showTitle.value_or(1) != 0;
+  frame.captionBand = options.captionBand.value_or(0) != 0;
+  frame.ownPictureMode = options.ownPictureMode.value_or(m_state.pictureMode);
+  frame.tintColour = options.tintColour ? static_cast<int>(*options.tintColour) : -1;
+  frame.tintAlpha = options.tintAlpha.value_or(255);
+  if (const QScreen* screen = widget->screen()) frame.maximumTrack = screen->size();
   if (!options.ownPicture.empty()) {
-    window.ownPictureColour = PictureColour(options.ownPicture);
+    frame.ownPictureColour = PictureColour(options.ownPicture);
     Bytes stored;
-    ApplyPicture(options.ownPicture, window.ownPictureMode, window.ownPictureColour, stored,
-                 window.ownPicture);
+    ApplyPicture(options.ownPicture, frame.ownPictureMode, frame.ownPictureColour, stored,
+                 frame.ownPicture);
   }
-  window.titleFace = Gbk(metrics::kTitleFace);
+  frame.titleFace = Gbk(metrics::kTitleFace);
 
   const SkinImages& images = m_state.images;
-  if (window.helpButton) window.captionButtons.push_back(MakeButton(kHelp, images.help));
-  if (window.mainMenuButton)
-    window.captionButtons.push_back(MakeButton(kMainMenu, images.mainMenu));
-  if (window.minimiseButton)
-    window.captionButtons.push_back(MakeButton(kMinimise, images.minimise));
-  if (window.maximiseButton)
-    window.captionButtons.push_back(MakeButton(kMaximise, images.maximise, &images.restore));
-  if (window.closeButton) window.captionButtons.push_back(MakeButton(kClose, images.close));
-  window.tooltips = options.systemBox.has_value() && *options.systemBox != 0;
+  if (frame.helpButton) frame.captionButtons.push_back(MakeButton(kHelp, images.help));
+  if (frame.mainMenuButton) frame.captionButtons.push_back(MakeButton(kMainMenu, images.mainMenu));
+  if (frame.minimiseButton) frame.captionButtons.push_back(MakeButton(kMinimise, images.minimise));
+  if (frame.maximiseButton)
+    frame.captionButtons.push_back(MakeButton(kMaximise, images.maximise, &images.restore));
+  if (frame.closeButton) frame.captionButtons.push_back(MakeButton(kClose, images.close));
+  frame.tooltips = options.systemBox.has_value() && *options.systemBox != 0;
 
   // The frame is the skin's to draw.
   const bool shown = widget->isVisible();
@@ -208,38 +203,35 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   // holds the buttons now, the window keeps only its type.
   widget->setWindowFlags((flags & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
   widget->setAttribute(Qt::WA_OpaquePaintEvent);
-  if (window.sizable) {
-    widget->setMinimumSize(window.minimumTrack);
-    if (window.maximumTrack.isValid()) widget->setMaximumSize(window.maximumTrack);
+  if (frame.sizable) {
+    widget->setMinimumSize(frame.minimumTrack);
+    if (frame.maximumTrack.isValid()) widget->setMaximumSize(frame.maximumTrack);
   }
   if (const QImage* icon = images.icon.Pixels(); icon && !icon->isNull())
     widget->setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
 
-  m_windows.push_back(std::move(record));
-  const int index = static_cast<int>(m_windows.size());
-  window.rendered = widget->size();
-  LayOutCaptionButtons(window, widget->width());
+  record->surfaces.rendered = widget->size();
+  LayOutCaptionButtons(frame, widget->width());
   if (m_state.controlsOn != 0) {
-    controls::AttachButtons(m_windows, index, m_state);
-    controls::AttachEdits(m_windows, index, m_state);
-    controls::AttachOthers(m_windows, index, m_state);
-    controls::AttachLists(m_windows, index, m_state);
+    controls::AttachButtons(record, m_state);
+    controls::AttachEdits(record, m_state);
+    controls::AttachOthers(record, m_state);
+    controls::AttachLists(record, m_state);
   }
-  window.skinned = true;
-  window.dirty = true;
-  widget->setProperty(kWindowIndex, index);
-  window.procedure = new FrameProcedure(*widget, m_windows, m_state);
-  QObject::connect(widget, &QObject::destroyed, &m_context, [this, widget] { Unskin(widget); });
+  frame.skinned = true;
+  record->surfaces.dirty = true;
+  record->procedure = new FrameProcedure(*widget, record, m_state);
+  QObject::connect(widget, &QObject::destroyed, &m_context,
+                   [this, key = record.get()] { Unskin(key); });
+  Add(std::move(record));
   if (shown) widget->show();  // a changed frame hides the window
 }
 
 int Engine::SetClosingEffect(runtime::WindowId window, skin_api::ClosingEffect effect) {
-  QWidget* widget = m_runtime.WindowWidget(window);
-  if (widget == nullptr) return 0;
-  const int index = widget->property(kWindowIndex).toInt();
-  SkinnedWindow* record = Record(index);
+  if (m_runtime.WindowWidget(window) == nullptr) return 0;
+  SkinnedWindow* record = Record(FindSkinnedWindow(window));
   if (record == nullptr) return 0;
-  record->closingEffect = effect;
+  record->frame.closingEffect = effect;
   return 1;
 }
 
@@ -259,20 +251,24 @@ FrameProcedure* Engine::Procedure(int index) const {
   return record ? dynamic_cast<FrameProcedure*>(record->procedure.data()) : nullptr;
 }
 
+void Engine::Add(std::shared_ptr<SkinnedWindow> record) {
+  m_windows.push_back(std::move(record));
+  PublishNumbers(*m_windows.back(), static_cast<int>(m_windows.size()));
+}
+
 void Engine::SkinMessageBoxDialog(QMessageBox& box) {
   for (const auto& record : m_windows)
-    if (record->key == &box) return;
-  auto record = std::make_unique<skin::SkinnedWindow>();
-  SkinnedWindow& window = *record;
-  window.window = &box;
-  window.key = &box;
-  window.messageBox = true;
-  window.closeButton = true;
-  window.sizable = false;
-  window.titleFace = Gbk(metrics::kTitleFace);
-  window.titleFontSize = 13;
-  window.titleBold = false;
-  window.captionButtons.push_back(MakeButton(kClose, m_state.images.messageBoxClose));
+    if (record->window == &box) return;
+  auto record = std::make_shared<skin::SkinnedWindow>();
+  record->window = &box;
+  FrameState& frame = record->frame;
+  frame.messageBox = true;
+  frame.closeButton = true;
+  frame.sizable = false;
+  frame.titleFace = Gbk(metrics::kTitleFace);
+  frame.titleFontSize = 13;
+  frame.titleBold = false;
+  frame.captionButtons.push_back(MakeButton(kClose, m_state.images.messageBoxClose));
   box.setWindowFlags((box.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
   box.setAttribute(Qt::WA_OpaquePaintEvent);
   box.setWindowOpacity(0);  // it fades in once painted
@@ -282,33 +278,25 @@ void Engine::SkinMessageBoxDialog(QMessageBox& box) {
     margins.setTop(margins.top() + metrics::kMinCaptionHeight);
     layout->setContentsMargins(margins);
   }
-  m_windows.push_back(std::move(record));
-  const int index = static_cast<int>(m_windows.size());
-  box.setProperty(kWindowIndex, index);
   if (m_state.controlsOn != 0) {
-    controls::AttachButtons(m_windows, index, m_state, true);
-    controls::AttachLabels(m_windows, index, m_state);
+    controls::AttachButtons(record, m_state, true);
+    controls::AttachLabels(record, m_state);
   }
-  window.skinned = true;
-  window.dirty = true;
-  window.procedure = new MessageBoxProcedure(box, m_windows, m_state);
-  QObject::connect(&box, &QObject::destroyed, &m_context, [this, &box] { Unskin(&box); });
+  frame.skinned = true;
+  record->surfaces.dirty = true;
+  record->procedure = new MessageBoxProcedure(box, record, m_state);
+  QObject::connect(&box, &QObject::destroyed, &m_context,
+                   [this, key = record.get()] { Unskin(key); });
+  Add(std::move(record));
 }
 
-void Engine::Unskin(const QObject* window) {
-  int index = 0;
-  for (std::size_t i = 0; i < m_windows.size(); ++i)
-    if (m_windows[i]->key == window) index = static_cast<int>(i) + 1;
-  if (index == 0) return;
-  m_windows.erase(m_windows.begin() + (index - 1));
-  for (std::size_t i = static_cast<std::size_t>(index - 1); i < m_windows.size(); ++i) {
-    QWidget* moved = m_windows[i]->window;
-    if (moved == nullptr) continue;
-    const int newIndex = static_cast<int>(i) + 1;
-    moved->setProperty(kWindowIndex, newIndex);
-    for (QObject* control : moved->findChildren<QObject*>())
-      if (control->property(kOwnerIndex).isValid()) control->setProperty(kOwnerIndex, newIndex);
-  }
+void Engine::Unskin(const SkinnedWindow* record) {
+  const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                  [record](const auto& entry) { return entry.get() == record; });
+  if (found == m_windows.end()) return;
+  const auto first = m_windows.erase(found);
+  for (auto moved = first; moved != m_windows.end(); ++moved)
+    PublishNumbers(**moved, static_cast<int>(moved - m_windows.begin()) + 1);
 }
 
 }  // namespace fernwick::skin

@@ -49,7 +49,9 @@ class Engine final : public skin_api::SkinEngine {
   void SkinMessageBoxDialog(QMessageBox& box);
   // Forgets a window that is being destroyed; later records move up and are
   // numbered again, their controls with them.
-  void Unskin(const QObject* window);
+  void Unskin(const SkinnedWindow* record);
+  // Puts a new record at the end of the table and publishes its number.
+  void Add(std::shared_ptr<SkinnedWindow> record);
 
   runtime::QtRuntime& m_runtime;
   QObject m_context;       // the engine's connections end with it

@@ -11,20 +11,17 @@
 #include <QtCore/QTimer>
 
 #include <memory>
-#include <vector>
 
 #include "skin/engine_state.h"
 #include "skin/window_record.h"
 
 namespace fernwick::skin {
 
-using WindowTable = std::vector<std::unique_ptr<SkinnedWindow>>;
-
 // The strip and the rectangles of the caption buttons at the window's width.
-void LayOutCaptionButtons(SkinnedWindow& window, int clientWidth);
+void LayOutCaptionButtons(FrameState& frame, int clientWidth);
 
 // The 1-based caption button under a client point, 0 for none.
-int HitTestCaption(const SkinnedWindow& window, QPointF point);
+int HitTestCaption(const FrameState& frame, QPointF point);
 
 // The icon and the title text (the window's title unless `text` is given).
 void DrawTitle(SkinnedWindow& window, const EngineState& engine, draw::Graphics& graphics,
@@ -38,11 +35,11 @@ void DrawButton(SkinnedWindow& window, const EngineState& engine, draw::Graphics
 // them, none inside.
 Qt::Edges ResizeZone(QPoint point, QSize client);
 
-// The window procedure of one skinned window: an event filter that finds its
-// record through the window's "Hw_lbID" property on every event.
+// The window procedure of one skinned window: an event filter that holds the
+// window's record.
 class FrameProcedure final : public QObject {
  public:
-  FrameProcedure(QWidget& window, WindowTable& table, EngineState& engine);
+  FrameProcedure(QWidget& window, std::shared_ptr<SkinnedWindow> record, EngineState& engine);
   ~FrameProcedure() override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,24 +49,23 @@ class FrameProcedure final : public QObject {
   bool FadeTimerActive() const { return m_fadeTimer.isActive(); }
 
  private:
-  SkinnedWindow* Record() const;
-  bool Paint(SkinnedWindow& window, const QRegion& area);
-  void MouseMove(SkinnedWindow& window, const QMouseEvent& event);
-  void MouseLeave(SkinnedWindow& window);
-  void MousePress(SkinnedWindow& window, const QMouseEvent& event);
-  void MouseRelease(SkinnedWindow& window, const QMouseEvent& event);
-  void DoubleClick(SkinnedWindow& window, const QMouseEvent& event);
-  void Click(SkinnedWindow& window, int button);
+  bool Paint(const QRegion& area);
+  void MouseMove(const QMouseEvent& event);
+  void MouseLeave();
+  void MousePress(const QMouseEvent& event);
+  void MouseRelease(const QMouseEvent& event);
+  void DoubleClick(const QMouseEvent& event);
+  void Click(int button);
   // Draws a button outside a full render and repaints its rectangle.
-  void ShowButton(SkinnedWindow& window, int button, int alpha);
-  void ShowPressed(SkinnedWindow& window, int button);
-  void ShowTitle(SkinnedWindow& window, const QString& text);
+  void ShowButton(int button, int alpha);
+  void ShowPressed(int button);
+  void ShowTitle(const QString& text);
   // Plays the window's closing effect and closes it after; false when it
   // closes at once.
-  bool PlayClosingEffect(SkinnedWindow& window);
+  bool PlayClosingEffect();
 
   QPointer<QWidget> m_window;
-  WindowTable& m_table;
+  std::shared_ptr<SkinnedWindow> m_record;
   EngineState& m_engine;
   QTimer m_fadeTimer;
 };

@@ -19,7 +19,8 @@ constexpr int kFadeAlphaStep = 24;  // the box ends at 240, a little see-through
 constexpr char kTitleFace[] = "黑体";
 
 QRect CloseRect(const SkinnedWindow& box) {
-  return box.captionButtons.empty() ? QRect() : box.captionButtons.front().rectangle.toRect();
+  return box.frame.captionButtons.empty() ? QRect()
+                                          : box.frame.captionButtons.front().rectangle.toRect();
 }
 
 }  // namespace
@@ -29,10 +30,10 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   if (widget == nullptr) return;
   const int W = widget->width(), H = widget->height();
   const auto w = static_cast<float>(W), h = static_cast<float>(H);
-  box.composition = draw::Bitmap();
-  box.composition.CreateFromSize(W, H);
+  box.surfaces.composition = draw::Bitmap();
+  box.surfaces.composition.CreateFromSize(W, H);
   draw::Graphics graphics;
-  graphics.CreateOnImage(box.composition);
+  graphics.CreateOnImage(box.surfaces.composition);
   graphics.Clear(ToArgb(engine.pictureColour));
   if (!engine.decoded.IsEmpty()) graphics.DrawImage(engine.decoded, 0, 0);
   draw::SolidBrush veil;
@@ -40,7 +41,7 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   graphics.FillRectangle(veil, 0, 0, w, h);
   veil.Create(White(100));
   graphics.FillRectangle(veil, 0, 0, w, h);
-  box.captionCache = CopyOf(box.composition);  // what the close button stands on
+  box.surfaces.captionCache = CopyOf(box.surfaces.composition);  // what the close button stands on
 
   const auto p = static_cast<float>(std::floor(0.32 * H));
   graphics.FillRectangle(VerticalGradient(0, 25, h - p + 5, White(120), White(200)), 0, 25, w,
@@ -64,19 +65,19 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   DrawPathGlowText(graphics, Gbk(widget->windowTitle().toStdString()), QRectF(8, -3, w, 30),
                    colours::kBlack, colours::kWhite, metrics::kGlowReduction,
                    {Gbk(kTitleFace), 12, draw::kRegular, draw::kNear});
-  box.background = CopyOf(box.composition);
+  box.surfaces.background = CopyOf(box.surfaces.composition);
   DrawMessageBoxClose(box, engine, false);
-  box.dirty = false;
-  box.rendered = widget->size();
+  box.surfaces.dirty = false;
+  box.surfaces.rendered = widget->size();
 }
 
 void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hovered) {
-  if (box.composition.IsEmpty() || box.captionCache.IsEmpty()) return;
+  if (box.surfaces.composition.IsEmpty() || box.surfaces.captionCache.IsEmpty()) return;
   const QRect r = CloseRect(box);
   const auto x = static_cast<float>(r.x()), y = static_cast<float>(r.y());
   const auto w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
   draw::Graphics graphics;
-  graphics.CreateOnImage(box.composition);
+  graphics.CreateOnImage(box.surfaces.composition);
   graphics.SetClipRect(x, y + 2, w - 2, h);
   if (hovered) {
     graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
@@ -91,22 +92,23 @@ void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hov
     pen.Create(White(130), 1);
     graphics.DrawPath(pen, ring);
   } else {
-    graphics.DrawImage(box.captionCache, 0, 0);
+    graphics.DrawImage(box.surfaces.captionCache, 0, 0);
   }
   graphics.DrawImage(engine.images.messageBoxClose, x, y + 3);
-  box.captionButtons.front().shownLook = hovered ? metrics::kFullHoverAlpha : 0;
+  box.frame.captionButtons.front().shownLook = hovered ? metrics::kFullHoverAlpha : 0;
 }
 
 bool OnMessageBoxClose(const SkinnedWindow& box, QPoint point) {
-  const QRectF& strip = box.strip;
+  const QRectF& strip = box.frame.strip;
   const int W = box.window ? box.window->width() : 0;
   return point.x() > strip.left() && point.x() < W - 5 && point.y() > 3 && point.y() <= 20;
 }
 
 // --- The event filter --------------------------------------------------------
 
-MessageBoxProcedure::MessageBoxProcedure(QMessageBox& box, WindowTable& table, EngineState& engine)
-    : QObject(&box), m_box(&box), m_table(table), m_engine(engine) {
+MessageBoxProcedure::MessageBoxProcedure(QMessageBox& box, std::shared_ptr<SkinnedWindow> record,
+                                         EngineState& engine)
+    : QObject(&box), m_box(&box), m_record(std::move(record)), m_engine(engine) {
   m_fade.setSingleShot(true);
   m_fade.setTimerType(Qt::PreciseTimer);
   connect(&m_fade, &QTimer::timeout, this, &MessageBoxProcedure::FadeStep);
@@ -116,12 +118,6 @@ MessageBoxProcedure::MessageBoxProcedure(QMessageBox& box, WindowTable& table, E
 
 MessageBoxProcedure::~MessageBoxProcedure() {
   if (m_box) m_box->removeEventFilter(this);
-}
-
-SkinnedWindow* MessageBoxProcedure::Record() const {
-  for (const auto& record : m_table)
-    if (record->window == m_box && m_box != nullptr) return record.get();
-  return nullptr;
 }
 
 void MessageBoxProcedure::FadeStep() {
@@ -137,10 +133,8 @@ void MessageBoxProcedure::FadeStep() {
 }
 
 bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_box) return false;
-  SkinnedWindow* record = Record();
-  if (record == nullptr) return false;
-  SkinnedWindow& box = *record;
+  if (watched != m_box || m_box == nullptr) return false;
+  SkinnedWindow& box = *m_record;
   switch (event->type()) {
     case QEvent::Resize: {
       const QSize size = static_cast<QResizeEvent*>(event)->size();
@@ -151,40 +145,40 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
         return false;
       }
       const int W = size.width();
-      box.strip =
+      box.frame.strip =
           QRectF(W - kMessageBoxCloseWidth, 0, kMessageBoxCloseWidth + 5, kMessageBoxStripHeight);
-      box.captionButtons.front().rectangle =
+      box.frame.captionButtons.front().rectangle =
           QRectF(W - kMessageBoxCloseWidth, 0, kMessageBoxCloseWidth, kMessageBoxStripHeight);
-      box.dirty = true;
+      box.surfaces.dirty = true;
       m_box->setMask(RoundedShape(size));
       break;
     }
     case QEvent::Paint:
-      if (box.dirty || box.composition.IsEmpty()) {
+      if (box.surfaces.dirty || box.surfaces.composition.IsEmpty()) {
         RenderMessageBox(box, m_engine);
-        if (box.closeHovered) DrawMessageBoxClose(box, m_engine, true);
+        if (box.frame.closeHovered) DrawMessageBoxClose(box, m_engine, true);
       }
-      draw::Present(*m_box, box.composition, QPoint(0, 0),
+      draw::Present(*m_box, box.surfaces.composition, QPoint(0, 0),
                     static_cast<QPaintEvent*>(event)->region());
       if (m_fadeStep == 0) FadeStep();
       return true;
     case QEvent::MouseMove: {
       const QMouseEvent& move = *static_cast<QMouseEvent*>(event);
-      if (box.movePress) {
-        m_box->move(box.moveOrigin + move.globalPosition().toPoint() - *box.movePress);
+      if (box.frame.movePress) {
+        m_box->move(box.frame.moveOrigin + move.globalPosition().toPoint() - *box.frame.movePress);
         return true;
       }
       const bool on = OnMessageBoxClose(box, move.position().toPoint());
-      if (on != box.closeHovered) {
-        box.closeHovered = on;
+      if (on != box.frame.closeHovered) {
+        box.frame.closeHovered = on;
         DrawMessageBoxClose(box, m_engine, on);
         m_box->update(CloseRect(box));
       }
       break;
     }
     case QEvent::Leave:
-      if (box.closeHovered) {
-        box.closeHovered = false;
+      if (box.frame.closeHovered) {
+        box.frame.closeHovered = false;
         DrawMessageBoxClose(box, m_engine, false);
         m_box->update(CloseRect(box));
       }
@@ -197,8 +191,8 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
       if (at.y() <= metrics::kMinCaptionHeight) {
         QWindow* handle = m_box->windowHandle();
         if (handle == nullptr || !handle->startSystemMove()) {
-          box.movePress = press.globalPosition().toPoint();
-          box.moveOrigin = m_box->pos();
+          box.frame.movePress = press.globalPosition().toPoint();
+          box.frame.moveOrigin = m_box->pos();
         }
         return true;
       }
@@ -207,8 +201,8 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       const QMouseEvent& release = *static_cast<QMouseEvent*>(event);
       if (release.button() != Qt::LeftButton) break;
-      if (box.movePress) {
-        box.movePress.reset();
+      if (box.frame.movePress) {
+        box.frame.movePress.reset();
         return true;
       }
       if (OnMessageBoxClose(box, release.position().toPoint())) {

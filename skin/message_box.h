@@ -26,10 +26,10 @@ void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hov
 // Whether a box point is on the painted close button.
 bool OnMessageBoxClose(const SkinnedWindow& box, QPoint point);
 
-// The event filter of a skinned box.
+// The event filter of a skinned box; it holds the box's record.
 class MessageBoxProcedure final : public QObject {
  public:
-  MessageBoxProcedure(QMessageBox& box, WindowTable& table, EngineState& engine);
+  MessageBoxProcedure(QMessageBox& box, std::shared_ptr<SkinnedWindow> record, EngineState& engine);
   ~MessageBoxProcedure() override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,11 +37,10 @@ class MessageBoxProcedure final : public QObject {
   const std::vector<double>& FadeSteps() const { return m_fadeSteps; }
 
  private:
-  SkinnedWindow* Record() const;
   void FadeStep();
 
   QPointer<QWidget> m_box;
-  WindowTable& m_table;
+  std::shared_ptr<SkinnedWindow> m_record;
   EngineState& m_engine;
   QTimer m_fade;
   int m_fadeStep = 0;  // 0: not started

@@ -70,26 +70,26 @@ void DrawPicture(draw::Graphics& graphics, const draw::Bitmap& picture, PictureM
   }
 }
 
-void DrawVeils(draw::Graphics& graphics, const SkinnedWindow& window, QSize client) {
+void DrawVeils(draw::Graphics& graphics, const FrameState& frame, QSize client) {
   const auto W = static_cast<float>(client.width());
   const auto H = static_cast<float>(client.height());
-  const auto caption = static_cast<float>(window.captionHeight);
-  if (window.tintColour >= 0) {
+  const auto caption = static_cast<float>(frame.captionHeight);
+  if (frame.tintColour >= 0) {
     draw::SolidBrush tint;
-    tint.Create(ToArgb(static_cast<ColorRef>(window.tintColour), window.tintAlpha));
-    if (window.captionBand)
+    tint.Create(ToArgb(static_cast<ColorRef>(frame.tintColour), frame.tintAlpha));
+    if (frame.captionBand)
       graphics.FillRectangle(tint, 0, caption, W, H - caption);
     else
       graphics.FillRectangle(tint, 0, 0, W, H);
   }
-  if (window.captionBand) {
-    const bool tinted = window.tintColour >= 1;
-    const auto tint = static_cast<ColorRef>(window.tintColour);
+  if (frame.captionBand) {
+    const bool tinted = frame.tintColour >= 1;
+    const auto tint = static_cast<ColorRef>(frame.tintColour);
     const draw::Argb top =
-        tinted ? ToArgb(tint, static_cast<int>(window.tintAlpha * colours::kTintedBandTopShare))
+        tinted ? ToArgb(tint, static_cast<int>(frame.tintAlpha * colours::kTintedBandTopShare))
                : colours::kCaptionBandTop.Argb();
     const draw::Argb bottom =
-        tinted ? ToArgb(tint, window.tintAlpha) : ToArgb(colours::kCaptionBandTop.colour, 0);
+        tinted ? ToArgb(tint, frame.tintAlpha) : ToArgb(colours::kCaptionBandTop.colour, 0);
     graphics.FillRectangle(VerticalGradient(0, 0, caption, top, bottom), 0, 0, W, caption);
   }
 }
@@ -117,46 +117,48 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
   QWidget* widget = window.window;
   if (widget == nullptr) return;
   if (widget->size().isEmpty()) return;
-  if (window.systemBox && present) widget->setMask(RoundedShape(widget->size()));
+  const FrameState& frame = window.frame;
+  WindowSurfaces& surfaces = window.surfaces;
+  if (frame.systemBox && present) widget->setMask(RoundedShape(widget->size()));
   const QSize client = widget->size().boundedTo(SurfaceBound(*widget));
 
-  draw::Bitmap& layer = window.pictureLayer;
+  draw::Bitmap& layer = surfaces.pictureLayer;
   if (layer.IsEmpty() ||
       QSize(static_cast<int>(layer.Width()), static_cast<int>(layer.Height())) != client ||
-      window.pictureLayerTheme != engine.themeSerial) {
+      surfaces.pictureLayerTheme != engine.themeSerial) {
     layer = draw::Bitmap();
     layer.CreateFromSize(client.width(), client.height());
     draw::Graphics onLayer;
     onLayer.CreateOnImage(layer);
-    const bool own = !window.ownPicture.IsEmpty();
-    onLayer.Clear(ToArgb(own ? window.ownPictureColour : engine.pictureColour));
+    const bool own = !frame.ownPicture.IsEmpty();
+    onLayer.Clear(ToArgb(own ? frame.ownPictureColour : engine.pictureColour));
     if (own)
-      DrawPicture(onLayer, window.ownPicture, window.ownPictureMode, client);
+      DrawPicture(onLayer, frame.ownPicture, frame.ownPictureMode, client);
     else
       DrawPicture(onLayer, engine.decoded, engine.pictureMode, client);
-    window.pictureLayerTheme = engine.themeSerial;
+    surfaces.pictureLayerTheme = engine.themeSerial;
   }
-  window.composition = CopyOf(layer);
+  surfaces.composition = CopyOf(layer);
   draw::Graphics graphics;
-  graphics.CreateOnImage(window.composition);
-  DrawVeils(graphics, window, client);
-  if (window.systemBox) {
+  graphics.CreateOnImage(surfaces.composition);
+  DrawVeils(graphics, frame, client);
+  if (frame.systemBox) {
     DrawBorder(graphics, client);
-    window.captionCache = CopyOf(window.composition, window.captionHeight);
-    if (window.showTitle) DrawTitle(window, engine, graphics);
-    for (std::size_t i = 0; i < window.captionButtons.size(); ++i)
+    surfaces.captionCache = CopyOf(surfaces.composition, frame.captionHeight);
+    if (frame.showTitle) DrawTitle(window, engine, graphics);
+    for (std::size_t i = 0; i < frame.captionButtons.size(); ++i)
       DrawButton(window, engine, graphics, static_cast<int>(i) + 1, 0);
   }
-  window.background = CopyOf(window.composition);
-  for (ControlSkin& container : window.containers) container.page = draw::Bitmap();
-  window.dirty = false;
-  window.rendered = widget->size();
+  surfaces.background = CopyOf(surfaces.composition);
+  for (ControlSkin& container : window.controls.containers) container.page = draw::Bitmap();
+  surfaces.dirty = false;
+  surfaces.rendered = widget->size();
   if (present) widget->update();
 }
 
 void PresentWindow(SkinnedWindow& window, const QRegion& area) {
-  if (window.window == nullptr || window.composition.IsEmpty()) return;
-  draw::Present(*window.window, window.composition, QPoint(0, 0), area);
+  if (window.window == nullptr || window.surfaces.composition.IsEmpty()) return;
+  draw::Present(*window.window, window.surfaces.composition, QPoint(0, 0), area);
 }
 
 }  // namespace fernwick::skin

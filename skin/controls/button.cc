@@ -216,21 +216,17 @@ draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme) {
 
 // --- Attaching ---------------------------------------------------------------
 
-void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested,
+void AttachButtons(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine, bool nested,
                    QWidget* within) {
-  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* widget = within ? within : window.window.data();
+  QWidget* widget = within ? within : window->window.data();
   if (widget == nullptr) return;
+  std::deque<ButtonSkin>& buttons = window->controls.buttons;
   const auto attach = [&](QAbstractButton* button, ButtonKind kind) {
-    if (button->property(kControlNumber).isValid()) return;  // attached already
-    ButtonSkin record;
-    record.button = button;
-    record.kind = kind;
-    window.buttons.push_back(record);
+    if (IsAttached(*button)) return;
+    buttons.push_back({button, kind});
     // Its canvas covers it whole: nothing beneath needs painting first.
     button->setAttribute(Qt::WA_OpaquePaintEvent);
-    new ButtonProcedure(*button, static_cast<int>(window.buttons.size()), table, windowIndex,
-                        engine);
+    new ButtonProcedure(*button, window, buttons.back(), static_cast<int>(buttons.size()), engine);
     button->update();
   };
   const auto direct = nested ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly;
@@ -246,86 +242,81 @@ void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, boo
 
 // --- The event filter --------------------------------------------------------
 
-ButtonProcedure::ButtonProcedure(QAbstractButton& button, int number, WindowTable& table, int owner,
-                                 EngineState& engine)
-    : ControlProcedure(button, number, table, owner, engine) {
+ButtonProcedure::ButtonProcedure(QAbstractButton& button, std::shared_ptr<SkinnedWindow> owner,
+                                 ButtonSkin& entry, int number, EngineState& engine)
+    : ControlProcedure(button, std::move(owner), number, engine), m_entry(entry) {
   button.setMouseTracking(true);
 }
 
-ButtonSkin* ButtonProcedure::Record() const {
-  SkinnedWindow* owner = Owner();
-  return owner ? RecordIn(owner->buttons, &ButtonSkin::button) : nullptr;
-}
-
-int ButtonProcedure::State(const SkinnedWindow& window, const ButtonSkin& record) const {
+int ButtonProcedure::State() const {
+  const ControlLists& controls = Controls();
   int state = 0;
   if (!Button()->isEnabled()) state |= kDisabled;
   // Held down and dragged out, a push button keeps its pushed look.
-  if (Button()->isDown() || record.pressed) state |= kSelected;
-  if (record.hasFocus) state |= kFocus;
-  if (window.hotKind == HotKind::Button && window.drawnHotControl == Number()) state |= kHotLight;
+  if (Button()->isDown() || m_entry.pressed) state |= kSelected;
+  if (m_entry.hasFocus) state |= kFocus;
+  if (controls.hotKind == HotKind::Button && controls.drawnHotControl == Number())
+    state |= kHotLight;
   return state;
 }
 
 bool ButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_control) return false;
-  SkinnedWindow* window = Owner();
-  ButtonSkin* record = Record();
-  if (window == nullptr || record == nullptr) return false;
   QAbstractButton* button = Button();
   if (button == nullptr) return false;
+  ControlLists& controls = Controls();
   const int number = Number();
   switch (event->type()) {
     case QEvent::MouseMove:
-      window->hotControl = number;
-      if (window->hotControl != window->drawnHotControl || window->hotKind != HotKind::Button) {
-        window->drawnHotControl = number;
-        window->hotKind = HotKind::Button;
+      controls.hotControl = number;
+      if (controls.hotControl != controls.drawnHotControl || controls.hotKind != HotKind::Button) {
+        controls.drawnHotControl = number;
+        controls.hotKind = HotKind::Button;
         button->update();
       }
       break;
     case QEvent::Leave:
-      if (window->hotKind == HotKind::Button && window->drawnHotControl == number)
-        window->drawnHotControl = 0;
+      if (controls.hotKind == HotKind::Button && controls.drawnHotControl == number)
+        controls.drawnHotControl = 0;
       button->update();
       break;
     case QEvent::MouseButtonPress:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        record->pressed = true;
+        m_entry.pressed = true;
         button->update();
       }
       break;
     case QEvent::MouseButtonRelease:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        record->pressed = false;
-        window->drawnHotControl = 0;  // the next move draws the hover look again
+        m_entry.pressed = false;
+        controls.drawnHotControl = 0;  // the next move draws the hover look again
         button->update();
       }
       break;
     case QEvent::MouseButtonDblClick: return true;  // a double click is one click
-    case QEvent::FocusIn: record->hasFocus = true; break;
-    case QEvent::FocusOut: record->hasFocus = false; break;
-    case QEvent::Paint: Paint(*window, *record); return true;
+    case QEvent::FocusIn: m_entry.hasFocus = true; break;
+    case QEvent::FocusOut: m_entry.hasFocus = false; break;
+    case QEvent::Paint: Paint(); return true;
     default: break;
   }
   return false;
 }
 
-void ButtonProcedure::Paint(SkinnedWindow& window, ButtonSkin& record) {
+void ButtonProcedure::Paint() {
   QAbstractButton* button = Button();
-  std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, *button, button->rect());
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(Owner(), *button, button->rect());
   if (!canvas) return;
   ++m_paints;
   Caption caption;
   caption.text = Gbk(button->text().toStdString());
   caption.font.CreateFromQFont(button->font());
-  caption.colour = button->property(kTextColour).toUInt();
+  caption.colour = button->property(properties::kTextColour).toUInt();
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());
   const QRectF rect(QPointF(0, 0), QSizeF(button->size()));
-  const int state = State(window, record);
+  const int state = State();
   m_lastState = state;
-  switch (record.kind) {
+  switch (m_entry.kind) {
     case ButtonKind::Push:
       PaintPushButton(graphics, rect, state, caption, m_engine.themeColour);
       break;

@@ -6,6 +6,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
 
 #include "draw/draw.h"
 #include "skin/controls/control.h"
@@ -24,8 +25,8 @@ enum ItemState : int {
 // the window's direct children (or all its children: a message box keeps its
 // buttons in a box of their own); a button that is already attached, and the
 // picture button that draws itself, are left out.
-void AttachButtons(WindowTable& table, int windowIndex, EngineState& engine, bool nested = false,
-                   QWidget* within = nullptr);
+void AttachButtons(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
+                   bool nested = false, QWidget* within = nullptr);
 
 // How a button's caption is drawn.
 struct Caption {
@@ -47,12 +48,12 @@ void PaintRadioButton(draw::Graphics& graphics, QRectF rect, int state, bool che
 // it darkens.
 draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme);
 
-// The event filter of one attached button; finds its record through the
-// button's "Hw_FuID" and "Hw_lbID" on every event.
+// The event filter of one attached button; holds the button's entry in its
+// window's list.
 class ButtonProcedure final : public ControlProcedure {
  public:
-  ButtonProcedure(QAbstractButton& button, int number, WindowTable& table, int owner,
-                  EngineState& engine);
+  ButtonProcedure(QAbstractButton& button, std::shared_ptr<SkinnedWindow> owner, ButtonSkin& entry,
+                  int number, EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   // How many times the button was painted; the hover rules keep it low.
@@ -61,13 +62,13 @@ class ButtonProcedure final : public ControlProcedure {
   int LastState() const { return m_lastState; }
 
  private:
-  ButtonSkin* Record() const;
-  void Paint(SkinnedWindow& window, ButtonSkin& record);
-  int State(const SkinnedWindow& window, const ButtonSkin& record) const;
+  void Paint();
+  int State() const;
 
   // Null while the button is being destroyed: it is only a QWidget then.
   QAbstractButton* Button() const { return qobject_cast<QAbstractButton*>(m_control.data()); }
 
+  ButtonSkin& m_entry;
   int m_paints = 0;
   int m_lastState = 0;
 };

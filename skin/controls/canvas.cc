@@ -2,16 +2,16 @@
 
 namespace fernwick::skin::controls {
 
-int FindOwner(const WindowTable& table, const QWidget& control) {
+namespace {
+
+// Whether `control` is the window or inside it.
+bool IsIn(const QWidget& control, const QWidget* window) {
   for (const QWidget* widget = &control; widget != nullptr; widget = widget->parentWidget()) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-      if (table[i]->window == widget) return static_cast<int>(i) + 1;
+    if (widget == window) return true;
     if (widget->isWindow()) break;  // the owner of a window is no parent
   }
-  return 0;
+  return false;
 }
-
-namespace {
 
 // The page picture of the container `control` sits in (a tab control's
 // pages), and the page's widget; none outside a container.
@@ -19,9 +19,8 @@ std::pair<const draw::Image*, const QWidget*> PageOf(SkinnedWindow& window,
                                                      const QWidget& control) {
   for (const QWidget* w = control.parentWidget(); w != nullptr && w != window.window;
        w = w->parentWidget()) {
-    if (!w->property(kContainerMark).isValid()) continue;
-    for (ControlSkin& container : window.containers) {
-      if (container.control != w->parentWidget()) continue;
+    for (ControlSkin& container : window.controls.containers) {
+      if (container.pages != w) continue;
       const QSize size = w->size();
       if (container.page.IsEmpty() || static_cast<int>(container.page.Width()) != size.width() ||
           static_cast<int>(container.page.Height()) != size.height()) {
@@ -29,8 +28,8 @@ std::pair<const draw::Image*, const QWidget*> PageOf(SkinnedWindow& window,
         // veils its page area.
         const QPoint at = w->mapTo(window.window, QPoint(0, 0));
         container.page = draw::Bitmap();
-        if (window.background.IsEmpty() ||
-            !container.page.CloneFrom(window.background, at.x(), at.y(), size.width(),
+        if (window.surfaces.background.IsEmpty() ||
+            !container.page.CloneFrom(window.surfaces.background, at.x(), at.y(), size.width(),
                                       size.height()))
           return {nullptr, nullptr};
         draw::Graphics graphics;
@@ -48,17 +47,16 @@ std::pair<const draw::Image*, const QWidget*> PageOf(SkinnedWindow& window,
 
 }  // namespace
 
-std::optional<ControlCanvas> ControlCanvas::Make(const WindowTable& table, const QWidget& control,
+std::optional<ControlCanvas> ControlCanvas::Make(SkinnedWindow& window, const QWidget& control,
                                                  QRect rect) {
-  const int owner = FindOwner(table, control);
-  if (owner == 0 || rect.isEmpty()) return std::nullopt;
-  SkinnedWindow& window = *table[static_cast<std::size_t>(owner - 1)];
+  if (window.window == nullptr || !IsIn(control, window.window) || rect.isEmpty())
+    return std::nullopt;
   ControlCanvas canvas(window, rect);
   if (!canvas.m_surface.CreateFromSize(rect.width(), rect.height())) return std::nullopt;
-  if (window.background.IsEmpty() || window.window == nullptr) return canvas;
+  if (window.surfaces.background.IsEmpty()) return canvas;
   // Inside a container the page is the background; elsewhere the window's.
   const auto [page, pageWidget] = PageOf(window, control);
-  const draw::Image& source = page ? *page : window.background;
+  const draw::Image& source = page ? *page : window.surfaces.background;
   const QPoint offset = control.mapTo(page ? pageWidget : window.window.data(), rect.topLeft());
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas.m_surface);
@@ -69,10 +67,10 @@ std::optional<ControlCanvas> ControlCanvas::Make(const WindowTable& table, const
 
 void ControlCanvas::Present(const QWidget& control, const QRegion& keep) {
   QWidget* window = m_owner->window;
-  if (window == nullptr || m_owner->composition.IsEmpty()) return;
+  if (window == nullptr || m_owner->surfaces.composition.IsEmpty()) return;
   const QRect target(control.mapTo(window, m_rect.topLeft()), m_rect.size());
   draw::Graphics graphics;
-  graphics.CreateOnImage(m_owner->composition);
+  graphics.CreateOnImage(m_owner->surfaces.composition);
   graphics.SetCompositingMode(draw::kCompositingSourceCopy);
   graphics.SetClipRect(static_cast<float>(target.x()), static_cast<float>(target.y()),
                        static_cast<float>(target.width()), static_cast<float>(target.height()));

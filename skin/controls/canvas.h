@@ -10,26 +10,18 @@
 #include <optional>
 
 #include "draw/draw.h"
-#include "skin/frame.h"
+#include "skin/window_record.h"
 
 namespace fernwick::skin::controls {
-
-// Set on the widget that holds a tab control's pages: its controls stand on
-// the page's picture.
-inline constexpr char kContainerMark[] = "Mb_zpf";
-
-// The 1-based record of the skinned window that owns `control`: the control
-// itself when it is a skinned window, else its first ancestor that is; 0
-// for none.
-int FindOwner(const WindowTable& table, const QWidget& control);
 
 class ControlCanvas {
  public:
   // The background under `rect` (control coordinates: a button's whole
-  // rectangle, an edit's frame, a list's viewport); nothing when the
-  // control is in no skinned window, so that it is neither painted nor
-  // presented. What lies outside the window stays transparent black.
-  static std::optional<ControlCanvas> Make(const WindowTable& table, const QWidget& control,
+  // rectangle, an edit's frame, a list's viewport) of the skinned window
+  // `owner`; nothing when the control is not in that window (or the window
+  // is gone), so that it is neither painted nor presented. What lies outside
+  // the window stays transparent black.
+  static std::optional<ControlCanvas> Make(SkinnedWindow& owner, const QWidget& control,
                                            QRect rect);
 
   draw::Bitmap& Surface() { return m_surface; }

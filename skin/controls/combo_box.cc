@@ -39,7 +39,8 @@ void ComboBoxProcedure::PaintPart(draw::Graphics& graphics, QWidget& part) {
   draw::Font font;
   font.CreateFromQFont(combo->font());
   PaintComboBox(graphics, part.size(), arrow, Hot(), Gbk(combo->currentText().toStdString()), font,
-                combo->property(kTextColour).toUInt(), m_engine.themeColour, m_engine.images);
+                combo->property(properties::kTextColour).toUInt(), m_engine.themeColour,
+                m_engine.images);
 }
 
 }  // namespace fernwick::skin::controls

@@ -13,8 +13,9 @@ void PaintComboBox(draw::Graphics& graphics, QSize size, QRect button, bool hot,
 
 class ComboBoxProcedure final : public OtherProcedure {
  public:
-  ComboBoxProcedure(QWidget& combo, int number, WindowTable& table, int owner, EngineState& engine)
-      : OtherProcedure(combo, OtherKind::ComboBox, number, table, owner, engine) {}
+  ComboBoxProcedure(QWidget& combo, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
+                    int number, EngineState& engine)
+      : OtherProcedure(combo, OtherKind::ComboBox, std::move(owner), entry, number, engine) {}
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

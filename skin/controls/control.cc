@@ -1,13 +1,17 @@
 #include "skin/controls/control.h"
 
+#include <algorithm>
+
 namespace fernwick::skin::controls {
 
-ControlProcedure::ControlProcedure(QWidget& control, int number, WindowTable& table, int owner,
-                                   EngineState& engine)
-    : QObject(&control), m_control(&control), m_table(table), m_engine(engine) {
-  control.setProperty(kControlNumber, number);
-  control.setProperty(kOwnerNumber, owner);
-  table[static_cast<std::size_t>(owner - 1)]->controlFilters.emplace_back(this);
+ControlProcedure::ControlProcedure(QWidget& control, std::shared_ptr<SkinnedWindow> owner,
+                                   int number, EngineState& engine)
+    : QObject(&control),
+      m_control(&control),
+      m_engine(engine),
+      m_owner(std::move(owner)),
+      m_number(number) {
+  m_owner->controls.filters.emplace_back(this);
   Watch(control);
 }
 
@@ -21,20 +25,16 @@ void ControlProcedure::Watch(QWidget& part) {
   m_watched.emplace_back(&part);
 }
 
-SkinnedWindow* ControlProcedure::Owner() const {
-  if (m_control == nullptr) return nullptr;
-  const int index = m_control->property(kOwnerNumber).toInt();
-  if (index < 1 || index > static_cast<int>(m_table.size())) return nullptr;
-  return m_table[static_cast<std::size_t>(index - 1)].get();
+bool IsAttached(const QWidget& control) {
+  const QObjectList& children = control.children();
+  return std::any_of(children.begin(), children.end(), [](const QObject* child) {
+    return dynamic_cast<const ControlProcedure*>(child) != nullptr;
+  });
 }
 
-int ControlProcedure::Number() const {
-  return m_control ? m_control->property(kControlNumber).toInt() : 0;
-}
-
-std::optional<ControlCanvas> VeiledCanvas(const WindowTable& table, const EngineState& engine,
+std::optional<ControlCanvas> VeiledCanvas(SkinnedWindow& owner, const EngineState& engine,
                                           const QWidget& control, QRect rect) {
-  std::optional<ControlCanvas> canvas = ControlCanvas::Make(table, control, rect);
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(owner, control, rect);
   if (!canvas) return canvas;
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());

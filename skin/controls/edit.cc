@@ -43,16 +43,17 @@ void PaintEditFrame(draw::Graphics& graphics, QSize size, EditFrame state,
   }
 }
 
-void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine, QWidget* within) {
-  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* widget = within ? within : window.window.data();
+void AttachEdits(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
+                 QWidget* within) {
+  QWidget* widget = within ? within : window->window.data();
   if (widget == nullptr) return;
+  std::deque<EditSkin>& edits = window->controls.edits;
   for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     auto* line = qobject_cast<QLineEdit*>(child);
     auto* text = qobject_cast<QPlainTextEdit*>(child);
-    if ((line == nullptr && text == nullptr) || child->property(kControlNumber).isValid()) continue;
-    window.edits.push_back({child, false});
-    child->setProperty(kTextColour, 0);
+    if ((line == nullptr && text == nullptr) || IsAttached(*child)) continue;
+    edits.push_back({child, false});
+    child->setProperty(properties::kTextColour, 0);
     SeeThrough(*child);
     if (line != nullptr) {
       line->setFrame(false);
@@ -64,9 +65,9 @@ void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine, QWidg
     }
     // Every paint covers its area with the veiled picture first.
     (line ? static_cast<QWidget*>(line) : text->viewport())->setAttribute(Qt::WA_OpaquePaintEvent);
-    new EditProcedure(*child, static_cast<int>(window.edits.size()), table, windowIndex, engine);
+    new EditProcedure(*child, window, edits.back(), static_cast<int>(edits.size()), engine);
     if (text != nullptr) {
-      SkinScrollBars(*text, table, windowIndex, engine);
+      SkinScrollBars(*text, window, engine);
       // The picture stays behind scrolled text: the text area is drawn
       // again, not moved.
       for (QScrollBar* bar : {text->verticalScrollBar(), text->horizontalScrollBar()})
@@ -77,9 +78,9 @@ void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine, QWidg
   }
 }
 
-EditProcedure::EditProcedure(QWidget& edit, int number, WindowTable& table, int owner,
-                             EngineState& engine)
-    : ControlProcedure(edit, number, table, owner, engine) {
+EditProcedure::EditProcedure(QWidget& edit, std::shared_ptr<SkinnedWindow> owner, EditSkin& entry,
+                             int number, EngineState& engine)
+    : ControlProcedure(edit, std::move(owner), number, engine), m_entry(entry) {
   edit.setMouseTracking(true);
   if (auto* text = qobject_cast<QPlainTextEdit*>(&edit)) {
     m_viewport = text->viewport();
@@ -87,32 +88,24 @@ EditProcedure::EditProcedure(QWidget& edit, int number, WindowTable& table, int 
   }
 }
 
-EditSkin* EditProcedure::Record() const {
-  SkinnedWindow* owner = Owner();
-  return owner ? RecordIn(owner->edits, &EditSkin::edit) : nullptr;
-}
-
 EditFrame EditProcedure::Frame() const {
-  const SkinnedWindow* owner = Owner();
-  const EditSkin* record = Record();
-  if (owner == nullptr || record == nullptr) return EditFrame::Idle;
-  if (owner->hotKind == HotKind::Edit && owner->drawnHotControl == Number()) return EditFrame::Hot;
-  return record->hasFocus ? EditFrame::Focused : EditFrame::Idle;
+  const ControlLists& controls = Controls();
+  if (controls.hotKind == HotKind::Edit && controls.drawnHotControl == Number())
+    return EditFrame::Hot;
+  return m_entry.hasFocus ? EditFrame::Focused : EditFrame::Idle;
 }
 
 void EditProcedure::Hover() {
-  SkinnedWindow* owner = Owner();
-  if (owner == nullptr) return;
-  owner->hotControl = Number();
-  if (owner->drawnHotControl == owner->hotControl && owner->hotKind == HotKind::Edit) return;
-  owner->drawnHotControl = owner->hotControl;
-  owner->hotKind = HotKind::Edit;
+  ControlLists& controls = Controls();
+  controls.hotControl = Number();
+  if (controls.drawnHotControl == controls.hotControl && controls.hotKind == HotKind::Edit) return;
+  controls.drawnHotControl = controls.hotControl;
+  controls.hotKind = HotKind::Edit;
   m_control->update();
 }
 
 bool EditProcedure::eventFilter(QObject* watched, QEvent* event) {
-  EditSkin* record = Record();
-  if (record == nullptr) return false;
+  if (m_control == nullptr) return false;
   if (watched == m_viewport) {
     if (event->type() == QEvent::Paint)
       PaintViewport(*m_viewport, static_cast<QPaintEvent*>(event)->region());
@@ -128,19 +121,19 @@ bool EditProcedure::eventFilter(QObject* watched, QEvent* event) {
       // text next.
       return m_viewport != nullptr;
     case QEvent::FocusIn:
-      record->hasFocus = true;
+      m_entry.hasFocus = true;
       m_control->update();
       break;
     case QEvent::FocusOut:
-      record->hasFocus = false;
+      m_entry.hasFocus = false;
       m_control->update();
       break;
     case QEvent::Enter:
     case QEvent::MouseMove: Hover(); break;
     case QEvent::Leave:
-      if (SkinnedWindow* owner = Owner();
-          owner && owner->hotKind == HotKind::Edit && owner->drawnHotControl == Number())
-        owner->drawnHotControl = 0;
+      if (ControlLists& controls = Controls();
+          controls.hotKind == HotKind::Edit && controls.drawnHotControl == Number())
+        controls.drawnHotControl = 0;
       m_control->update();
       break;
     default: break;
@@ -149,7 +142,7 @@ bool EditProcedure::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditProcedure::PaintFrame(QWidget& edit, const QRegion& area, bool keepViewport) {
-  std::optional<ControlCanvas> canvas = VeiledCanvas(m_table, m_engine, edit, edit.rect());
+  std::optional<ControlCanvas> canvas = VeiledCanvas(Owner(), m_engine, edit, edit.rect());
   if (!canvas) return;
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());
@@ -162,7 +155,7 @@ void EditProcedure::PaintFrame(QWidget& edit, const QRegion& area, bool keepView
 
 void EditProcedure::PaintViewport(QWidget& viewport, const QRegion& area) {
   std::optional<ControlCanvas> canvas =
-      VeiledCanvas(m_table, m_engine, viewport, area.boundingRect());
+      VeiledCanvas(Owner(), m_engine, viewport, area.boundingRect());
   if (!canvas) return;
   canvas->Present(viewport);
   canvas->PaintOnto(viewport, area);

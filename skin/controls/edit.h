@@ -9,7 +9,7 @@
 namespace fernwick::skin::controls {
 
 // Attaches the window's direct single-line and multi-line edits.
-void AttachEdits(WindowTable& table, int windowIndex, EngineState& engine,
+void AttachEdits(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
                  QWidget* within = nullptr);
 
 enum class EditFrame { Idle, Focused, Hot };
@@ -21,17 +21,18 @@ void PaintEditFrame(draw::Graphics& graphics, QSize size, EditFrame state,
 
 class EditProcedure final : public ControlProcedure {
  public:
-  EditProcedure(QWidget& edit, int number, WindowTable& table, int owner, EngineState& engine);
+  EditProcedure(QWidget& edit, std::shared_ptr<SkinnedWindow> owner, EditSkin& entry, int number,
+                EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   EditFrame Frame() const;
 
  private:
-  EditSkin* Record() const;
   void PaintFrame(QWidget& edit, const QRegion& area, bool keepViewport);
   void PaintViewport(QWidget& viewport, const QRegion& area);
   void Hover();
 
+  EditSkin& m_entry;
   QPointer<QWidget> m_viewport;  // a multi-line edit's text area
 };
 

@@ -8,20 +8,20 @@
 
 namespace fernwick::skin::controls {
 
-void AttachLabels(WindowTable& table, int windowIndex, EngineState& engine) {
-  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  if (window.window == nullptr) return;
-  for (QLabel* label : window.window->findChildren<QLabel*>()) {
-    if (label->property(kControlNumber).isValid()) continue;
-    window.statics.emplace_back(label);
+void AttachLabels(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine) {
+  if (window->window == nullptr) return;
+  std::deque<QPointer<QWidget>>& statics = window->controls.statics;
+  for (QLabel* label : window->window->findChildren<QLabel*>()) {
+    if (IsAttached(*label)) continue;
+    statics.emplace_back(label);
     label->setAttribute(Qt::WA_OpaquePaintEvent);
-    new LabelProcedure(*label, static_cast<int>(window.statics.size()), table, windowIndex, engine);
+    new LabelProcedure(*label, window, static_cast<int>(statics.size()), engine);
   }
 }
 
-LabelProcedure::LabelProcedure(QLabel& label, int number, WindowTable& table, int owner,
+LabelProcedure::LabelProcedure(QLabel& label, std::shared_ptr<SkinnedWindow> owner, int number,
                                EngineState& engine)
-    : ControlProcedure(label, number, table, owner, engine) {}
+    : ControlProcedure(label, std::move(owner), number, engine) {}
 
 bool LabelProcedure::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_control || event->type() != QEvent::Paint) return false;
@@ -32,7 +32,7 @@ bool LabelProcedure::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LabelProcedure::Paint(QLabel& label) {
-  std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, label, label.rect());
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(Owner(), label, label.rect());
   if (!canvas) return;
   const QString text = label.text();
   if (!text.trimmed().isEmpty()) {

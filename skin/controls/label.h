@@ -9,11 +9,12 @@
 namespace fernwick::skin::controls {
 
 // Attaches every text label inside the window.
-void AttachLabels(WindowTable& table, int windowIndex, EngineState& engine);
+void AttachLabels(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine);
 
 class LabelProcedure final : public ControlProcedure {
  public:
-  LabelProcedure(QLabel& label, int number, WindowTable& table, int owner, EngineState& engine);
+  LabelProcedure(QLabel& label, std::shared_ptr<SkinnedWindow> owner, int number,
+                 EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -79,21 +79,21 @@ void PaintHeaderSection(draw::Graphics& graphics, const HeaderSection& section, 
                       QRectF(kSectionMargin, 0, w - 2 * kSectionMargin, h), &format);
 }
 
-void AttachLists(WindowTable& table, int windowIndex, EngineState& engine, QWidget* within) {
-  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* widget = within ? within : window.window.data();
+void AttachLists(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
+                 QWidget* within) {
+  QWidget* widget = within ? within : window->window.data();
   if (widget == nullptr) return;
+  std::deque<ListSkin>& lists = window->controls.lists;
   std::vector<QHeaderView*> headers;
   for (QAbstractItemView* list :
        widget->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
-    if (qobject_cast<QHeaderView*>(list) != nullptr || list->property(kControlNumber).isValid())
-      continue;
-    window.lists.push_back({list, false, false});
+    if (qobject_cast<QHeaderView*>(list) != nullptr || IsAttached(*list)) continue;
+    lists.push_back({list, false, false});
     SeeThrough(*list);
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
     list->setLineWidth(kFrameWidth);
-    new ListProcedure(*list, static_cast<int>(window.lists.size()), table, windowIndex, engine);
-    SkinScrollBars(*list, table, windowIndex, engine);
+    new ListProcedure(*list, window, lists.back(), static_cast<int>(lists.size()), engine);
+    SkinScrollBars(*list, window, engine);
     // Scrolled rows are drawn again over the picture, not moved with it.
     for (QScrollBar* bar : {list->verticalScrollBar(), list->horizontalScrollBar()})
       QObject::connect(bar, &QScrollBar::valueChanged, list->viewport(),
@@ -101,50 +101,45 @@ void AttachLists(WindowTable& table, int windowIndex, EngineState& engine, QWidg
     if (auto* grid = qobject_cast<QTableView*>(list); grid && grid->horizontalHeader())
       headers.push_back(grid->horizontalHeader());
   }
+  std::deque<HeaderSkin>& entries = window->controls.headers;
   for (QHeaderView* header : headers) {
-    if (header->property(kControlNumber).isValid()) continue;
-    HeaderSkin record;
-    record.header = header;
-    record.buttonStyle = header->sectionsClickable();
-    window.headers.push_back(record);
+    if (IsAttached(*header)) continue;
+    HeaderSkin entry;
+    entry.header = header;
+    entry.buttonStyle = header->sectionsClickable();
+    entries.push_back(entry);
     header->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    new HeaderProcedure(*header, static_cast<int>(window.headers.size()), table, windowIndex,
-                        engine);
+    new HeaderProcedure(*header, window, entries.back(), static_cast<int>(entries.size()), engine);
     header->viewport()->update();
   }
 }
 
 // --- Lists -------------------------------------------------------------------
 
-ListProcedure::ListProcedure(QAbstractItemView& list, int number, WindowTable& table, int owner,
-                             EngineState& engine)
-    : ControlProcedure(list, number, table, owner, engine), m_viewport(list.viewport()) {
+ListProcedure::ListProcedure(QAbstractItemView& list, std::shared_ptr<SkinnedWindow> owner,
+                             ListSkin& entry, int number, EngineState& engine)
+    : ControlProcedure(list, std::move(owner), number, engine),
+      m_entry(entry),
+      m_viewport(list.viewport()) {
   Watch(*m_viewport);
   m_viewport->setMouseTracking(true);
 }
 
-ListSkin* ListProcedure::Record() const {
-  SkinnedWindow* owner = Owner();
-  return owner ? RecordIn(owner->lists, &ListSkin::list) : nullptr;
-}
-
 ListFrame ListProcedure::Frame() const {
-  const ListSkin* record = Record();
-  if (record == nullptr) return ListFrame::Idle;
-  if (record->hotFrame) return ListFrame::Hot;
-  return record->hasFocus ? ListFrame::Focused : ListFrame::Idle;
+  if (m_entry.hotFrame) return ListFrame::Hot;
+  return m_entry.hasFocus ? ListFrame::Focused : ListFrame::Idle;
 }
 
 bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
-  ListSkin* record = Record();
-  SkinnedWindow* owner = Owner();
-  if (record == nullptr || owner == nullptr) return false;
+  if (m_control == nullptr) return false;
+  ControlLists& controls = Controls();
   const auto hover = [&] {
-    owner->hotControl = Number();
-    if (owner->drawnHotControl == owner->hotControl && owner->hotKind == HotKind::List) return;
-    record->hotFrame = true;
-    owner->drawnHotControl = owner->hotControl;
-    owner->hotKind = HotKind::List;
+    controls.hotControl = Number();
+    if (controls.drawnHotControl == controls.hotControl && controls.hotKind == HotKind::List)
+      return;
+    m_entry.hotFrame = true;
+    controls.drawnHotControl = controls.hotControl;
+    controls.hotKind = HotKind::List;
     m_control->update();
   };
   if (watched == m_viewport) {
@@ -152,7 +147,7 @@ bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Paint) return false;
     const QRegion area = static_cast<QPaintEvent*>(event)->region();
     std::optional<ControlCanvas> canvas =
-        VeiledCanvas(m_table, m_engine, *m_viewport, area.boundingRect());
+        VeiledCanvas(Owner(), m_engine, *m_viewport, area.boundingRect());
     if (!canvas) return false;
     ++m_viewportPaints;
     m_lastArea = area;
@@ -166,7 +161,7 @@ bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
       // The frame ring only: the viewport and the header paint the rest.
       const QRegion area = static_cast<QPaintEvent*>(event)->region();
       std::optional<ControlCanvas> canvas =
-          VeiledCanvas(m_table, m_engine, *m_control, m_control->rect());
+          VeiledCanvas(Owner(), m_engine, *m_control, m_control->rect());
       if (!canvas) return false;
       draw::Graphics graphics;
       graphics.CreateOnImage(canvas->Surface());
@@ -180,14 +175,14 @@ bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-      record->hasFocus = event->type() == QEvent::FocusIn;
+      m_entry.hasFocus = event->type() == QEvent::FocusIn;
       m_control->update();
       break;
     case QEvent::Enter: hover(); break;
     case QEvent::Leave:
-      if (owner->hotKind == HotKind::List && owner->drawnHotControl == Number())
-        owner->drawnHotControl = 0;
-      record->hotFrame = false;
+      if (controls.hotKind == HotKind::List && controls.drawnHotControl == Number())
+        controls.drawnHotControl = 0;
+      m_entry.hotFrame = false;
       m_control->update();
       break;
     default: break;
@@ -197,16 +192,13 @@ bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Headers -----------------------------------------------------------------
 
-HeaderProcedure::HeaderProcedure(QHeaderView& header, int number, WindowTable& table, int owner,
-                                 EngineState& engine)
-    : ControlProcedure(header, number, table, owner, engine), m_viewport(header.viewport()) {
+HeaderProcedure::HeaderProcedure(QHeaderView& header, std::shared_ptr<SkinnedWindow> owner,
+                                 HeaderSkin& entry, int number, EngineState& engine)
+    : ControlProcedure(header, std::move(owner), number, engine),
+      m_entry(entry),
+      m_viewport(header.viewport()) {
   Watch(*m_viewport);
   m_viewport->setMouseTracking(true);
-}
-
-HeaderSkin* HeaderProcedure::Record() const {
-  SkinnedWindow* owner = Owner();
-  return owner ? RecordIn(owner->headers, &HeaderSkin::header) : nullptr;
 }
 
 int HeaderProcedure::HitTest(QPoint point) const {
@@ -215,42 +207,40 @@ int HeaderProcedure::HitTest(QPoint point) const {
 }
 
 bool HeaderProcedure::eventFilter(QObject* watched, QEvent* event) {
-  HeaderSkin* record = Record();
-  SkinnedWindow* owner = Owner();
-  if (record == nullptr || owner == nullptr || watched != m_viewport || Header() == nullptr)
-    return false;
+  if (watched != m_viewport || Header() == nullptr) return false;
+  ControlLists& controls = Controls();
   switch (event->type()) {
     case QEvent::Paint: Paint(static_cast<QPaintEvent*>(event)->region()); return true;
     case QEvent::MouseMove: {
-      owner->hotControl = Number();
-      owner->hotKind = HotKind::Header;
-      record->mouseInside = true;
-      record->hotItem = HitTest(static_cast<QMouseEvent*>(event)->position().toPoint());
-      if (record->hotItem >= 1 && record->hotItem != record->drawnHotItem && !record->buttonDown) {
-        record->drawnHotItem = record->hotItem;
+      controls.hotControl = Number();
+      controls.hotKind = HotKind::Header;
+      m_entry.mouseInside = true;
+      m_entry.hotItem = HitTest(static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (m_entry.hotItem >= 1 && m_entry.hotItem != m_entry.drawnHotItem && !m_entry.buttonDown) {
+        m_entry.drawnHotItem = m_entry.hotItem;
         m_viewport->update();
-      } else if (record->hotItem == 0) {
-        record->drawnHotItem = 0;
-        record->mouseInside = false;
+      } else if (m_entry.hotItem == 0) {
+        m_entry.drawnHotItem = 0;
+        m_entry.mouseInside = false;
         m_viewport->update();
       }
-      owner->drawnHotControl = owner->hotControl;
+      controls.drawnHotControl = controls.hotControl;
       break;
     }
     case QEvent::MouseButtonPress:
-      record->buttonDown = true;
-      if (record->hotItem >= 1) record->pressedItem = record->hotItem;
+      m_entry.buttonDown = true;
+      if (m_entry.hotItem >= 1) m_entry.pressedItem = m_entry.hotItem;
       m_viewport->update();
       break;
     case QEvent::MouseButtonRelease:
-      record->buttonDown = false;
-      record->pressedItem = 0;
+      m_entry.buttonDown = false;
+      m_entry.pressedItem = 0;
       m_viewport->update();
       break;
     case QEvent::Leave:
-      owner->drawnHotControl = 0;
-      record->drawnHotItem = record->hotItem = 0;
-      record->mouseInside = false;
+      controls.drawnHotControl = 0;
+      m_entry.drawnHotItem = m_entry.hotItem = 0;
+      m_entry.mouseInside = false;
       m_viewport->update();
       break;
     default: break;
@@ -259,11 +249,10 @@ bool HeaderProcedure::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HeaderProcedure::Paint(const QRegion& area) {
-  HeaderSkin& record = *Record();
   QHeaderView& header = *Header();
   // What no section covers shows the veiled picture.
   if (std::optional<ControlCanvas> rest =
-          VeiledCanvas(m_table, m_engine, *m_viewport, area.boundingRect())) {
+          VeiledCanvas(Owner(), m_engine, *m_viewport, area.boundingRect())) {
     rest->Present(*m_viewport);
     rest->PaintOnto(*m_viewport, area);
   }
@@ -283,18 +272,18 @@ void HeaderProcedure::Paint(const QRegion& area) {
     // The last section reaches the list's right edge.
     if (visual == lastVisible && rect.right() + 1 < listWidth) rect.setRight(listWidth - 1);
     if (!area.intersects(rect)) continue;
-    std::optional<ControlCanvas> canvas = VeiledCanvas(m_table, m_engine, *m_viewport, rect);
+    std::optional<ControlCanvas> canvas = VeiledCanvas(Owner(), m_engine, *m_viewport, rect);
     if (!canvas) return;
     HeaderSection section;
     section.size = rect.size();
     if (header.model() != nullptr)
       section.caption =
           Gbk(header.model()->headerData(logical, header.orientation()).toString().toStdString());
-    section.hot = record.buttonStyle && record.mouseInside && record.hotItem == visual + 1;
-    section.pressed = record.buttonStyle && record.pressedItem == visual + 1;
+    section.hot = m_entry.buttonStyle && m_entry.mouseInside && m_entry.hotItem == visual + 1;
+    section.pressed = m_entry.buttonStyle && m_entry.pressedItem == visual + 1;
     draw::Graphics graphics;
     graphics.CreateOnImage(canvas->Surface());
-    PaintHeaderSection(graphics, section, record.buttonStyle, font, m_engine);
+    PaintHeaderSection(graphics, section, m_entry.buttonStyle, font, m_engine);
     canvas->Present(*m_viewport);
     canvas->PaintOnto(*m_viewport, area);
   }

@@ -13,7 +13,7 @@
 namespace fernwick::skin::controls {
 
 // Attaches the window's direct list views, then their headers.
-void AttachLists(WindowTable& table, int windowIndex, EngineState& engine,
+void AttachLists(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
                  QWidget* within = nullptr);
 
 enum class ListFrame { Idle, Focused, Hot };
@@ -33,8 +33,8 @@ void PaintHeaderSection(draw::Graphics& graphics, const HeaderSection& section, 
 
 class ListProcedure final : public ControlProcedure {
  public:
-  ListProcedure(QAbstractItemView& list, int number, WindowTable& table, int owner,
-                EngineState& engine);
+  ListProcedure(QAbstractItemView& list, std::shared_ptr<SkinnedWindow> owner, ListSkin& entry,
+                int number, EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   ListFrame Frame() const;
@@ -43,8 +43,7 @@ class ListProcedure final : public ControlProcedure {
   QRegion LastViewportArea() const { return m_lastArea; }
 
  private:
-  ListSkin* Record() const;
-
+  ListSkin& m_entry;
   QPointer<QWidget> m_viewport;
   int m_viewportPaints = 0;
   QRegion m_lastArea;
@@ -52,19 +51,19 @@ class ListProcedure final : public ControlProcedure {
 
 class HeaderProcedure final : public ControlProcedure {
  public:
-  HeaderProcedure(QHeaderView& header, int number, WindowTable& table, int owner,
-                  EngineState& engine);
+  HeaderProcedure(QHeaderView& header, std::shared_ptr<SkinnedWindow> owner, HeaderSkin& entry,
+                  int number, EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  HeaderSkin* Record() const;
   // Null while the header is being destroyed.
   QHeaderView* Header() const { return qobject_cast<QHeaderView*>(m_control.data()); }
   // The 1-based section under a viewport point, 0 for none.
   int HitTest(QPoint point) const;
   void Paint(const QRegion& area);
 
+  HeaderSkin& m_entry;
   QPointer<QWidget> m_viewport;
 };
 

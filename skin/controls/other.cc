@@ -26,63 +26,64 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-std::vector<ControlSkin>& ListOf(SkinnedWindow& window, OtherKind kind) {
+std::deque<ControlSkin>& ListOf(ControlLists& controls, OtherKind kind) {
   switch (kind) {
-    case OtherKind::ComboBox: return window.combos;
-    case OtherKind::Trackbar: return window.trackbars;
-    case OtherKind::ProgressBar: return window.progressBars;
-    case OtherKind::UpDown: return window.upDowns;
-    case OtherKind::Toolbar: return window.toolbars;
-    case OtherKind::Container: return window.containers;
+    case OtherKind::ComboBox: return controls.combos;
+    case OtherKind::Trackbar: return controls.trackbars;
+    case OtherKind::ProgressBar: return controls.progressBars;
+    case OtherKind::UpDown: return controls.upDowns;
+    case OtherKind::Toolbar: return controls.toolbars;
+    case OtherKind::Container: return controls.containers;
   }
-  return window.containers;
+  return controls.containers;
 }
 
+// The control's entry in its kind's list, and its filter; nullptr when it
+// was attached before.
 template <typename Procedure>
-void Attach(WindowTable& table, int windowIndex, EngineState& engine, QWidget& control,
-            OtherKind kind) {
-  if (control.property(kControlNumber).isValid()) return;
-  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  std::vector<ControlSkin>& list = ListOf(window, kind);
-  ControlSkin record;
-  record.control = &control;
-  record.pageVeil = engine.translucentControls ? engine.overlayAlpha : 255;
-  list.push_back(std::move(record));
+ControlSkin* Attach(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
+                    QWidget& control, OtherKind kind) {
+  if (IsAttached(control)) return nullptr;
+  std::deque<ControlSkin>& list = ListOf(window->controls, kind);
+  ControlSkin& entry = list.emplace_back();
+  entry.control = &control;
+  entry.pageVeil = engine.translucentControls ? engine.overlayAlpha : 255;
   control.setAttribute(Qt::WA_OpaquePaintEvent, kind != OtherKind::Container);
-  new Procedure(control, static_cast<int>(list.size()), table, windowIndex, engine);
+  new Procedure(control, window, entry, static_cast<int>(list.size()), engine);
   control.update();
+  return &entry;
 }
 
 }  // namespace
 
-void AttachOthers(WindowTable& table, int windowIndex, EngineState& engine, QWidget* within) {
-  SkinnedWindow& window = *table[static_cast<std::size_t>(windowIndex - 1)];
-  QWidget* parent = within ? within : window.window.data();
+void AttachOthers(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
+                  QWidget* within) {
+  QWidget* parent = within ? within : window->window.data();
   if (parent == nullptr) return;
   for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (auto* combo = qobject_cast<QComboBox*>(child)) {
-      Attach<ComboBoxProcedure>(table, windowIndex, engine, *combo, OtherKind::ComboBox);
+      Attach<ComboBoxProcedure>(window, engine, *combo, OtherKind::ComboBox);
     } else if (auto* slider = qobject_cast<QSlider*>(child)) {
-      Attach<TrackbarProcedure>(table, windowIndex, engine, *slider, OtherKind::Trackbar);
+      Attach<TrackbarProcedure>(window, engine, *slider, OtherKind::Trackbar);
     } else if (auto* progress = qobject_cast<QProgressBar*>(child)) {
-      Attach<ProgressBarProcedure>(table, windowIndex, engine, *progress, OtherKind::ProgressBar);
+      Attach<ProgressBarProcedure>(window, engine, *progress, OtherKind::ProgressBar);
     } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(child)) {
-      Attach<UpDownProcedure>(table, windowIndex, engine, *spin, OtherKind::UpDown);
-      AttachEdits(table, windowIndex, engine, spin);  // the number's edit
+      Attach<UpDownProcedure>(window, engine, *spin, OtherKind::UpDown);
+      AttachEdits(window, engine, spin);  // the number's edit
     } else if (auto* toolbar = qobject_cast<QToolBar*>(child)) {
-      Attach<ToolbarProcedure>(table, windowIndex, engine, *toolbar, OtherKind::Toolbar);
+      Attach<ToolbarProcedure>(window, engine, *toolbar, OtherKind::Toolbar);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
-      Attach<TabControlProcedure>(table, windowIndex, engine, *tabs, OtherKind::Container);
+      ControlSkin* entry = Attach<TabControlProcedure>(window, engine, *tabs, OtherKind::Container);
       // Each page is a container of its own controls, on the page's picture.
       auto* pages = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
       if (pages == nullptr) continue;
-      pages->setProperty(kContainerMark, windowIndex);
+      if (entry != nullptr) entry->pages = pages;
       for (int i = 0; i < tabs->count(); ++i) {
         QWidget* page = tabs->widget(i);
-        AttachButtons(table, windowIndex, engine, false, page);
-        AttachEdits(table, windowIndex, engine, page);
-        AttachOthers(table, windowIndex, engine, page);
-        AttachLists(table, windowIndex, engine, page);
+        AttachButtons(window, engine, false, page);
+        AttachEdits(window, engine, page);
+        AttachOthers(window, engine, page);
+        AttachLists(window, engine, page);
       }
     }
   }
@@ -90,15 +91,11 @@ void AttachOthers(WindowTable& table, int windowIndex, EngineState& engine, QWid
 
 // --- The event filter --------------------------------------------------------
 
-OtherProcedure::OtherProcedure(QWidget& control, OtherKind kind, int number, WindowTable& table,
-                               int owner, EngineState& engine)
-    : ControlProcedure(control, number, table, owner, engine), m_kind(kind) {
+OtherProcedure::OtherProcedure(QWidget& control, OtherKind kind,
+                               std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry, int number,
+                               EngineState& engine)
+    : ControlProcedure(control, std::move(owner), number, engine), m_kind(kind), m_entry(entry) {
   control.setMouseTracking(true);
-}
-
-ControlSkin* OtherProcedure::Record() const {
-  SkinnedWindow* owner = Owner();
-  return owner ? RecordIn(ListOf(*owner, m_kind), &ControlSkin::control) : nullptr;
 }
 
 namespace {
@@ -116,16 +113,14 @@ std::optional<HotKind> HotKindOf(OtherKind kind) {
 }  // namespace
 
 bool OtherProcedure::Hot() const {
-  const SkinnedWindow* owner = Owner();
+  const ControlLists& controls = Controls();
   const std::optional<HotKind> hotKind = HotKindOf(m_kind);
-  return owner != nullptr && hotKind && owner->drawnHotControl == Number() &&
-         owner->hotKind == *hotKind;
+  return hotKind && controls.drawnHotControl == Number() && controls.hotKind == *hotKind;
 }
 
 bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
-  ControlSkin* record = Record();
-  SkinnedWindow* owner = Owner();
-  if (record == nullptr || owner == nullptr) return false;
+  if (m_control == nullptr) return false;
+  ControlLists& controls = Controls();
   if (watched != m_control) {
     // A part the kind watches (a tab control's tabs) is painted, nothing more.
     auto* part = qobject_cast<QWidget*>(watched);
@@ -141,36 +136,36 @@ bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::MouseMove:
       if (hotKind) {
-        owner->hotControl = Number();
+        controls.hotControl = Number();
         const int part = PartAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (part != record->hoverPart) {
-          record->hoverPart = part;
+        if (part != m_entry.hoverPart) {
+          m_entry.hoverPart = part;
           m_control->update();
         }
-        if (owner->drawnHotControl != owner->hotControl || owner->hotKind != *hotKind) {
-          owner->drawnHotControl = owner->hotControl;
-          owner->hotKind = *hotKind;
+        if (controls.drawnHotControl != controls.hotControl || controls.hotKind != *hotKind) {
+          controls.drawnHotControl = controls.hotControl;
+          controls.hotKind = *hotKind;
           m_control->update();
         }
       }
       break;
     case QEvent::Leave:
-      if (hotKind && owner->hotKind == *hotKind && owner->drawnHotControl == Number())
-        owner->drawnHotControl = 0;
-      record->hoverPart = 0;
+      if (hotKind && controls.hotKind == *hotKind && controls.drawnHotControl == Number())
+        controls.drawnHotControl = 0;
+      m_entry.hoverPart = 0;
       m_control->update();
       break;
     case QEvent::MouseButtonPress:
-      record->pressedPart = record->hoverPart;
+      m_entry.pressedPart = m_entry.hoverPart;
       m_control->update();
       break;
     case QEvent::MouseButtonRelease:
-      record->pressedPart = 0;
+      m_entry.pressedPart = 0;
       m_control->update();
       break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-      record->hasFocus = event->type() == QEvent::FocusIn;
+      m_entry.hasFocus = event->type() == QEvent::FocusIn;
       m_control->update();
       break;
     default: break;
@@ -179,7 +174,7 @@ bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OtherProcedure::Paint(QWidget& part, const QRegion& area) {
-  std::optional<ControlCanvas> canvas = VeiledCanvas(m_table, m_engine, part, part.rect());
+  std::optional<ControlCanvas> canvas = VeiledCanvas(Owner(), m_engine, part, part.rect());
   if (!canvas) return;
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());

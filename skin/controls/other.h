@@ -16,18 +16,18 @@ enum class OtherKind { ComboBox, Trackbar, ProgressBar, UpDown, Toolbar, Contain
 // Attaches the other kinds among the direct children of `within` (the
 // window when null), each kind in its own numbered list; a tab control's
 // pages become containers whose children are attached in turn.
-void AttachOthers(WindowTable& table, int windowIndex, EngineState& engine,
+void AttachOthers(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine,
                   QWidget* within = nullptr);
 
 class OtherProcedure : public ControlProcedure {
  public:
-  OtherProcedure(QWidget& control, OtherKind kind, int number, WindowTable& table, int owner,
-                 EngineState& engine);
+  OtherProcedure(QWidget& control, OtherKind kind, std::shared_ptr<SkinnedWindow> owner,
+                 ControlSkin& entry, int number, EngineState& engine);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:
-  ControlSkin* Record() const;
+  ControlSkin& Entry() const { return m_entry; }
   // Whether the control is drawn hot: the one under the mouse of the kinds
   // that show it.
   bool Hot() const;
@@ -43,6 +43,7 @@ class OtherProcedure : public ControlProcedure {
   void Paint(QWidget& part, const QRegion& area);
 
   OtherKind m_kind;
+  ControlSkin& m_entry;
 };
 
 }  // namespace fernwick::skin::controls

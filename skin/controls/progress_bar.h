@@ -12,8 +12,9 @@ void PaintProgressBar(draw::Graphics& graphics, QSize size, double filled, bool 
 
 class ProgressBarProcedure final : public OtherProcedure {
  public:
-  ProgressBarProcedure(QWidget& bar, int number, WindowTable& table, int owner, EngineState& engine)
-      : OtherProcedure(bar, OtherKind::ProgressBar, number, table, owner, engine) {}
+  ProgressBarProcedure(QWidget& bar, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
+                       int number, EngineState& engine)
+      : OtherProcedure(bar, OtherKind::ProgressBar, std::move(owner), entry, number, engine) {}
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

@@ -127,9 +127,10 @@ void PaintScrollBar(draw::Graphics& graphics, const ScrollGeometry& g, ScrollPar
 
 // --- The event filter --------------------------------------------------------
 
-ScrollBarSkin::ScrollBarSkin(QScrollBar& bar, WindowTable& table, int owner, EngineState& engine)
-    : QObject(&bar), m_bar(&bar), m_table(table), m_engine(engine) {
-  table[static_cast<std::size_t>(owner - 1)]->controlFilters.emplace_back(this);
+ScrollBarSkin::ScrollBarSkin(QScrollBar& bar, std::shared_ptr<SkinnedWindow> owner,
+                             EngineState& engine)
+    : QObject(&bar), m_bar(&bar), m_owner(std::move(owner)), m_engine(engine) {
+  m_owner->controls.filters.emplace_back(this);
   bar.setMouseTracking(true);
   bar.setAttribute(Qt::WA_OpaquePaintEvent);
   bar.installEventFilter(this);
@@ -159,7 +160,7 @@ bool ScrollBarSkin::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::Paint: {
-      std::optional<ControlCanvas> canvas = ControlCanvas::Make(m_table, *m_bar, m_bar->rect());
+      std::optional<ControlCanvas> canvas = ControlCanvas::Make(*m_owner, *m_bar, m_bar->rect());
       if (!canvas) return false;  // outside a skinned window the style draws it
       draw::Graphics graphics;
       graphics.CreateOnImage(canvas->Surface());
@@ -173,11 +174,12 @@ bool ScrollBarSkin::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void SkinScrollBars(QWidget& area, WindowTable& table, int owner, EngineState& engine) {
+void SkinScrollBars(QWidget& area, const std::shared_ptr<SkinnedWindow>& owner,
+                    EngineState& engine) {
   auto* scrollArea = qobject_cast<QAbstractScrollArea*>(&area);
   if (scrollArea == nullptr) return;
   for (QScrollBar* bar : {scrollArea->verticalScrollBar(), scrollArea->horizontalScrollBar()})
-    if (bar != nullptr) new ScrollBarSkin(*bar, table, owner, engine);
+    if (bar != nullptr) new ScrollBarSkin(*bar, owner, engine);
 }
 
 }  // namespace fernwick::skin::controls

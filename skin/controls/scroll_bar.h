@@ -42,7 +42,7 @@ void PaintScrollBar(draw::Graphics& graphics, const ScrollGeometry& geometry, Sc
 // highlighted until the mouse leaves it.
 class ScrollBarSkin final : public QObject {
  public:
-  ScrollBarSkin(QScrollBar& bar, WindowTable& table, int owner, EngineState& engine);
+  ScrollBarSkin(QScrollBar& bar, std::shared_ptr<SkinnedWindow> owner, EngineState& engine);
   ~ScrollBarSkin() override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,12 +51,13 @@ class ScrollBarSkin final : public QObject {
   // A QWidget: while the bar is being destroyed it is a QScrollBar no more.
   QPointer<QWidget> m_bar;
   QScrollBar* Bar() const { return qobject_cast<QScrollBar*>(m_bar.data()); }
-  WindowTable& m_table;
+  std::shared_ptr<SkinnedWindow> m_owner;
   EngineState& m_engine;
   ScrollPart m_hover = ScrollPart::None;
 };
 
 // Gives a scroll area's two bars the skin.
-void SkinScrollBars(QWidget& area, WindowTable& table, int owner, EngineState& engine);
+void SkinScrollBars(QWidget& area, const std::shared_ptr<SkinnedWindow>& owner,
+                    EngineState& engine);
 
 }  // namespace fernwick::skin::controls

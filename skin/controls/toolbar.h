@@ -8,8 +8,9 @@ namespace fernwick::skin::controls {
 
 class ToolbarProcedure final : public OtherProcedure {
  public:
-  ToolbarProcedure(QWidget& toolbar, int number, WindowTable& table, int owner, EngineState& engine)
-      : OtherProcedure(toolbar, OtherKind::Toolbar, number, table, owner, engine) {}
+  ToolbarProcedure(QWidget& toolbar, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
+                   int number, EngineState& engine)
+      : OtherProcedure(toolbar, OtherKind::Toolbar, std::move(owner), entry, number, engine) {}
 
  private:
   // The veil is all there is.

@@ -18,8 +18,9 @@ void PaintTrackbar(draw::Graphics& graphics, QSize size, QRect channel, QRect th
 
 class TrackbarProcedure final : public OtherProcedure {
  public:
-  TrackbarProcedure(QWidget& slider, int number, WindowTable& table, int owner, EngineState& engine)
-      : OtherProcedure(slider, OtherKind::Trackbar, number, table, owner, engine) {}
+  TrackbarProcedure(QWidget& slider, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
+                    int number, EngineState& engine)
+      : OtherProcedure(slider, OtherKind::Trackbar, std::move(owner), entry, number, engine) {}
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

@@ -50,9 +50,8 @@ void UpDownProcedure::PaintPart(draw::Graphics& graphics, QWidget& part) {
       spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, spin);
   const QRect buttons = up.united(down);
   graphics.TranslateTransform(static_cast<float>(buttons.x()), static_cast<float>(buttons.y()));
-  const ControlSkin* record = Record();
-  PaintUpDown(graphics, buttons.size(), false, Hot() && record ? record->hoverPart : 0,
-              record ? record->pressedPart : 0, m_engine.themeColour, m_engine.images);
+  PaintUpDown(graphics, buttons.size(), false, Hot() ? Entry().hoverPart : 0, Entry().pressedPart,
+              m_engine.themeColour, m_engine.images);
 }
 
 }  // namespace fernwick::skin::controls

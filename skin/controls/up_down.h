@@ -16,8 +16,9 @@ int UpDownPart(QSize size, bool horizontal, QPoint point);
 
 class UpDownProcedure final : public OtherProcedure {
  public:
-  UpDownProcedure(QWidget& spin, int number, WindowTable& table, int owner, EngineState& engine)
-      : OtherProcedure(spin, OtherKind::UpDown, number, table, owner, engine) {}
+  UpDownProcedure(QWidget& spin, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
+                  int number, EngineState& engine)
+      : OtherProcedure(spin, OtherKind::UpDown, std::move(owner), entry, number, engine) {}
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

@@ -52,13 +52,30 @@ class ButtonSkins : public testing::SkinnedForm {
 
 TEST_F(ButtonSkins, ButtonsAreAttachedInOrderAndNumbered) {
   const SkinnedWindow& record = Record();
-  ASSERT_EQ(record.buttons.size(), 4u);
-  EXPECT_EQ(record.buttons[0].kind, ButtonKind::Push);
-  EXPECT_EQ(record.buttons[2].kind, ButtonKind::CheckBox);
+  ASSERT_EQ(record.controls.buttons.size(), 4u);
+  EXPECT_EQ(record.controls.buttons[0].kind, ButtonKind::Push);
+  EXPECT_EQ(record.controls.buttons[2].kind, ButtonKind::CheckBox);
   EXPECT_EQ(Button("乙").property("Hw_lbID").toInt(), 2);
   EXPECT_EQ(Button("丁").property("Hw_lbID").toInt(), 4);
   EXPECT_EQ(Button("丁").property("Hw_FuID").toInt(), 1);
   EXPECT_GE(Procedure("丙").Paints(), 1);
+}
+
+TEST_F(ButtonSkins, FiltersKeepTheirRecordsWhateverThePropertiesSay) {
+  // The numbers are published for others to read; the skin does not read them.
+  QWidget& host = *rt.WindowWidget(window);
+  QAbstractButton& first = Button("甲");
+  host.setProperty("Hw_lbID", 5);
+  first.setProperty("Hw_lbID", 99);
+  first.setProperty("Hw_FuID", 7);
+  testing::SendMouse(first, QEvent::MouseMove, {10, 10});
+  Settle();
+  EXPECT_TRUE(Procedure("甲").LastState() & kHotLight);
+  EXPECT_EQ(Record().controls.drawnHotControl, 1);
+  const int close = static_cast<int>(Record().frame.captionButtons.size());
+  ASSERT_GE(close, 1);
+  testing::SendMouse(host, QEvent::MouseMove, {host.width() - 20.0, 10});
+  EXPECT_EQ(engine.State().hoveredCaptionButton, close);
 }
 
 TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
@@ -67,11 +84,10 @@ TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
   // Half outside the window: that part of the canvas stays transparent black.
   QWidget outside(&host);
   outside.setGeometry(-10, 200, 30, 20);
-  std::optional<ControlCanvas> canvas =
-      ControlCanvas::Make(engine.Table(), outside, outside.rect());
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(Record(), outside, outside.rect());
   ASSERT_TRUE(canvas);
   EXPECT_EQ(canvas->Surface().GetPixel(5, 5), 0u);
-  EXPECT_EQ(canvas->Surface().GetPixel(15, 5), record.background.GetPixel(5, 205));
+  EXPECT_EQ(canvas->Surface().GetPixel(15, 5), record.surfaces.background.GetPixel(5, 205));
 
   // A canvas of a 2-pixel frame's inside goes 2 pixels inside; an opaque child
   // keeps its place on the composition surface, a see-through one is covered.
@@ -86,14 +102,14 @@ TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
   framed.show();
   Settle();
   std::optional<ControlCanvas> client =
-      ControlCanvas::Make(engine.Table(), framed, framed.contentsRect());
+      ControlCanvas::Make(Record(), framed, framed.contentsRect());
   ASSERT_TRUE(client);
   draw::Graphics graphics;
   graphics.CreateOnImage(client->Surface());
   graphics.Clear(0xFF00FF00);
-  const draw::Argb under = record.composition.GetPixel(213, 163);
+  const draw::Argb under = record.surfaces.composition.GetPixel(213, 163);
   client->Present(framed);
-  draw::Bitmap& surface = record.composition;
+  draw::Bitmap& surface = record.surfaces.composition;
   EXPECT_EQ(surface.GetPixel(202, 152), 0xFF00FF00u);  // 2 inside the corner
   EXPECT_NE(surface.GetPixel(201, 151), 0xFF00FF00u);
   EXPECT_EQ(surface.GetPixel(213, 163), under);        // under the opaque child
@@ -101,7 +117,7 @@ TEST_F(ButtonSkins, CanvasTakesTheBackgroundUnderTheControlAndGoesBackInside) {
 
   // A control in no skinned window gets no canvas.
   QWidget loose;
-  EXPECT_FALSE(ControlCanvas::Make(engine.Table(), loose, QRect(0, 0, 10, 10)));
+  EXPECT_FALSE(ControlCanvas::Make(Record(), loose, QRect(0, 0, 10, 10)));
 }
 
 TEST_F(ButtonSkins, HoverRepaintsOnlyWhenTheHotButtonChanges) {
@@ -157,11 +173,11 @@ TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
   QAbstractButton& other = Button("丁");
   const int paints = Procedure("丁").Paints();
   const QPoint tickAt = other.mapTo(rt.WindowWidget(window), QPoint(7, 10));
-  const draw::Argb unticked = Record().composition.GetPixel(tickAt.x(), tickAt.y());
+  const draw::Argb unticked = Record().surfaces.composition.GetPixel(tickAt.x(), tickAt.y());
   other.setChecked(true);
   Settle();
   EXPECT_GT(Procedure("丁").Paints(), paints);
-  EXPECT_NE(Record().composition.GetPixel(tickAt.x(), tickAt.y()), unticked);
+  EXPECT_NE(Record().surfaces.composition.GetPixel(tickAt.x(), tickAt.y()), unticked);
 }
 
 // --- Looks ---------------------------------------------------------------------

@@ -73,7 +73,7 @@ class SkinFrame : public ::testing::Test {
   void Leave(WindowId window) { testing::SendPlain(Widget(window), QEvent::Leave); }
   std::vector<int> Looks(WindowId window) {
     std::vector<int> looks;
-    for (const CaptionButton& button : Record(window).captionButtons)
+    for (const CaptionButton& button : Record(window).frame.captionButtons)
       looks.push_back(button.shownLook);
     return looks;
   }
@@ -98,10 +98,17 @@ TEST_F(SkinFrame, SkinningTwiceKeepsOneRecordAndTheWindowLosesItsSystemFrame) {
 
 TEST_F(SkinFrame, DestroyingTheFirstWindowRenumbersTheSecondAndItsControls) {
   const WindowId first = Open();
-  const WindowId second = Open();
-  QObject control(&Widget(second));
-  control.setProperty("Hw_FuID", 2);  // as an attached control carries it
+  runtime::FormDescription form = Form(690, 547, true, false);
+  form.Add(runtime::ControlKind::PushButton, "按钮", {20, 40, 80, 26}, "按下");
+  const WindowId second = rt.CreateForm(form, nullptr);
+  windows.push_back(second);
+  engine.SkinWindow(second, ProgramOptions());
+  rt.ShowWindow(second);
+  QApplication::processEvents();
+  const QWidget& control = *rt.ControlWidget(second, "按钮");
   ASSERT_EQ(engine.FindSkinnedWindow(second), 2);
+  EXPECT_EQ(control.property("Hw_FuID").toInt(), 2);
+  EXPECT_EQ(control.property("Hw_lbID").toInt(), 1);
 
   rt.CloseWindow(first);
   ASSERT_TRUE(testing::PumpUntil([&] { return !rt.WindowExists(first); }));
@@ -109,8 +116,9 @@ TEST_F(SkinFrame, DestroyingTheFirstWindowRenumbersTheSecondAndItsControls) {
   EXPECT_EQ(engine.FindSkinnedWindow(second), 1);
   EXPECT_EQ(Widget(second).property("Hw_lbID").toInt(), 1);
   EXPECT_EQ(control.property("Hw_FuID").toInt(), 1);
+  EXPECT_EQ(control.property("Hw_lbID").toInt(), 1);
   EXPECT_EQ(engine.SetClosingEffect(second, skin_api::ClosingEffect::ShrinkAndFade), 1);
-  EXPECT_EQ(engine.Record(1)->closingEffect, skin_api::ClosingEffect::ShrinkAndFade);
+  EXPECT_EQ(engine.Record(1)->frame.closingEffect, skin_api::ClosingEffect::ShrinkAndFade);
   // The second window's frame still answers.
   Send(second, QEvent::MouseMove, {670, 10});
   EXPECT_EQ(engine.State().hoveredCaptionButton, 2);
@@ -135,7 +143,8 @@ TEST_F(SkinFrame, CaptionButtonsFollowTheWindowStyleAndOptions) {
     options.noCloseButton = c.noClose;
     const WindowId window = Open(options, c.minimise, c.maximise);
     std::vector<K> kinds;
-    for (const CaptionButton& button : Record(window).captionButtons) kinds.push_back(button.kind);
+    for (const CaptionButton& button : Record(window).frame.captionButtons)
+      kinds.push_back(button.kind);
     EXPECT_EQ(kinds, c.kinds);
   }
 }
@@ -145,7 +154,7 @@ TEST_F(SkinFrame, CaptionHeightIsAtLeast25) {
        {std::pair<std::optional<int>, int>{std::nullopt, 25}, {10, 25}, {30, 30}}) {
     SkinWindowOptions options = ProgramOptions();
     options.captionHeight = given;
-    EXPECT_EQ(Record(Open(options)).captionHeight, height);
+    EXPECT_EQ(Record(Open(options)).frame.captionHeight, height);
   }
 }
 
@@ -165,10 +174,10 @@ TEST_F(SkinFrame, ControlOptionsAndClosingEffectOnAnUnskinnedWindow) {
 
 TEST_F(SkinFrame, StripButtonsAndHitTestOfA690WideWindow) {
   const SkinnedWindow& window = Record(Open());
-  EXPECT_EQ(window.strip, QRectF(623, 0, 68, 22));
-  ASSERT_EQ(window.captionButtons.size(), 2u);
-  EXPECT_EQ(window.captionButtons[0].rectangle, QRectF(625, 1, 26, 18));
-  EXPECT_EQ(window.captionButtons[1].rectangle, QRectF(652, 1, 40, 18));
+  EXPECT_EQ(window.frame.strip, QRectF(623, 0, 68, 22));
+  ASSERT_EQ(window.frame.captionButtons.size(), 2u);
+  EXPECT_EQ(window.frame.captionButtons[0].rectangle, QRectF(625, 1, 26, 18));
+  EXPECT_EQ(window.frame.captionButtons[1].rectangle, QRectF(652, 1, 40, 18));
 
   const std::pair<QPointF, int> hits[] = {
       {{630, 10}, 1}, {{660, 10}, 2}, {{689, 18.5}, 2}, {{625, 10}, 0},  // on the left edge
@@ -177,7 +186,7 @@ TEST_F(SkinFrame, StripButtonsAndHitTestOfA690WideWindow) {
       {{630, 23}, 0}, {{600, 10}, 0},
   };
   for (const auto& [point, button] : hits)
-    EXPECT_EQ(HitTestCaption(window, point), button) << point.x() << "," << point.y();
+    EXPECT_EQ(HitTestCaption(window.frame, point), button) << point.x() << "," << point.y();
 }
 
 TEST_F(SkinFrame, HoverFadesInAndOutEightStepsOfThirty) {
@@ -202,7 +211,7 @@ TEST_F(SkinFrame, HoverFadesInAndOutEightStepsOfThirty) {
     EXPECT_EQ(Looks(window), (std::vector<int>{0, 240 - 30 * step}));
   }
   EXPECT_FALSE(procedure.FadeTimerActive());
-  EXPECT_EQ(Record(window).hoveredButton, 0);
+  EXPECT_EQ(Record(window).frame.hoveredButton, 0);
 }
 
 TEST_F(SkinFrame, ThePressedLookAndClickingClose) {
@@ -260,7 +269,7 @@ draw::Argb Over(draw::Argb top, draw::Argb under) {
 TEST_F(SkinFrame, TheRenderedWindowShowsThePhotographBorderCaptionAndTitle) {
   const WindowId window = Open();
   SkinnedWindow& record = Record(window);
-  draw::Bitmap& surface = record.composition;
+  draw::Bitmap& surface = record.surfaces.composition;
   ASSERT_EQ(surface.Width(), 690u);
   const QImage photo = QImage::fromData(QByteArray::fromStdString(testing::Background()))
                            .convertToFormat(QImage::Format_ARGB32);
@@ -297,7 +306,7 @@ TEST_F(SkinFrame, TheRenderedWindowShowsThePhotographBorderCaptionAndTitle) {
   EXPECT_GT(red.red() - red.green(), 80);
   EXPECT_GT(red.red() - red.blue(), 80);
   // Only the button's rectangle was drawn again.
-  EXPECT_TRUE(Near(surface.GetPixel(600, 3), record.background.GetPixel(600, 3), 0));
+  EXPECT_TRUE(Near(surface.GetPixel(600, 3), record.surfaces.background.GetPixel(600, 3), 0));
 }
 
 TEST_F(SkinFrame, AWindowForcedLargerThanTheScreensKeepsSurfacesOfTheirSize) {
@@ -313,11 +322,11 @@ TEST_F(SkinFrame, AWindowForcedLargerThanTheScreensKeepsSurfacesOfTheirSize) {
   ASSERT_EQ(widget.size(), QSize(32767, 32767));
   SkinnedWindow& record = Record(window);
   RenderWindow(record, engine.State(), false);
-  EXPECT_EQ(QSize(static_cast<int>(record.composition.Width()),
-                  static_cast<int>(record.composition.Height())),
+  EXPECT_EQ(QSize(static_cast<int>(record.surfaces.composition.Width()),
+                  static_cast<int>(record.surfaces.composition.Height())),
             bound);
-  EXPECT_LE(record.background.Width(), static_cast<unsigned>(bound.width()));
-  EXPECT_LE(record.pictureLayer.Height(), static_cast<unsigned>(bound.height()));
+  EXPECT_LE(record.surfaces.background.Width(), static_cast<unsigned>(bound.width()));
+  EXPECT_LE(record.surfaces.pictureLayer.Height(), static_cast<unsigned>(bound.height()));
 }
 
 TEST(SkinPainting, PictureColourShapeAndRoundedPaths) {

@@ -43,23 +43,22 @@ class Gallery : public ::testing::Test {
 
 TEST_F(Gallery, EveryKindIsAttachedOnceAndNumbered) {
   SkinnedWindow& record = Record();
-  EXPECT_EQ(record.combos.size(), 1u);
-  EXPECT_EQ(record.trackbars.size(), 2u);
-  EXPECT_EQ(record.progressBars.size(), 5u);  // four on the window, one on the second page
-  EXPECT_EQ(record.upDowns.size(), 1u);
-  EXPECT_EQ(record.toolbars.size(), 1u);
-  EXPECT_EQ(record.containers.size(), 1u);
+  EXPECT_EQ(record.controls.combos.size(), 1u);
+  EXPECT_EQ(record.controls.trackbars.size(), 2u);
+  EXPECT_EQ(record.controls.progressBars.size(), 5u);  // four on the window, one on the second page
+  EXPECT_EQ(record.controls.upDowns.size(), 1u);
+  EXPECT_EQ(record.controls.toolbars.size(), 1u);
+  EXPECT_EQ(record.controls.containers.size(), 1u);
   EXPECT_EQ(Named<QWidget>("trackbarVertical").property("Hw_lbID").toInt(), 2);
   EXPECT_EQ(Named<QWidget>("progress100").property("Hw_FuID").toInt(), 1);
   // Skinning again attaches nothing twice.
-  AttachOthers(const_cast<WindowTable&>(engine.Table()), 1,
-               const_cast<EngineState&>(engine.State()));
-  EXPECT_EQ(record.progressBars.size(), 5u);
+  AttachOthers(engine.Table().front(), const_cast<EngineState&>(engine.State()));
+  EXPECT_EQ(record.controls.progressBars.size(), 5u);
 }
 
 TEST_F(Gallery, UpDownAndComboBoxHoverAndPress) {
   QWidget& spin = Named<QSpinBox>("updown");
-  ControlSkin& upDown = Record().upDowns[0];
+  ControlSkin& upDown = Record().controls.upDowns[0];
   testing::SendMouse(spin, QEvent::MouseMove, QPoint(spin.width() - 4, 3));
   EXPECT_EQ(upDown.hoverPart, 1);
   testing::SendMouse(spin, QEvent::MouseMove, QPoint(spin.width() - 4, spin.height() - 3));
@@ -73,11 +72,11 @@ TEST_F(Gallery, UpDownAndComboBoxHoverAndPress) {
 
   QWidget& combo = Named<QWidget>("combo");
   testing::SendMouse(combo, QEvent::MouseMove, QPoint(10, 10));
-  EXPECT_EQ(Record().hotKind, HotKind::ComboBox);
-  EXPECT_EQ(Record().drawnHotControl, 1);
+  EXPECT_EQ(Record().controls.hotKind, HotKind::ComboBox);
+  EXPECT_EQ(Record().controls.drawnHotControl, 1);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&combo, &leave);
-  EXPECT_EQ(Record().drawnHotControl, 0);
+  EXPECT_EQ(Record().controls.drawnHotControl, 0);
 
   EXPECT_EQ(UpDownPart({20, 24}, false, {5, 5}), 1);
   EXPECT_EQ(UpDownPart({20, 24}, false, {5, 20}), 2);
@@ -154,13 +153,13 @@ TEST_F(Gallery, TrackbarTicksFollowTheirPlacementAndTheThumbIsWhite) {
 TEST_F(Gallery, ControlsOnATabPageStandOnThePagesPicture) {
   QWidget& button = Named<QPushButton>("pageButton");
   SkinnedWindow& record = Record();
-  ASSERT_FALSE(record.containers[0].page.IsEmpty());
+  ASSERT_FALSE(record.controls.containers[0].page.IsEmpty());
   const QPoint inWindow = button.mapTo(rt.WindowWidget(window), QPoint(0, 0));
   const QPoint inPage = button.mapTo(button.parentWidget()->parentWidget(), QPoint(0, 0));
   // The button's corner is outside its rounded face: the background shows.
-  const draw::Argb shown = record.composition.GetPixel(inWindow.x(), inWindow.y());
-  EXPECT_EQ(shown, record.containers[0].page.GetPixel(inPage.x(), inPage.y()));
-  EXPECT_NE(shown, record.background.GetPixel(inWindow.x(), inWindow.y()));
+  const draw::Argb shown = record.surfaces.composition.GetPixel(inWindow.x(), inWindow.y());
+  EXPECT_EQ(shown, record.controls.containers[0].page.GetPixel(inPage.x(), inPage.y()));
+  EXPECT_NE(shown, record.surfaces.background.GetPixel(inWindow.x(), inWindow.y()));
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ class ListSkins : public testing::SkinnedForm {
 
 TEST_F(ListSkins, EditsListsAndHeadersAreAttached) {
   const SkinnedWindow& record = Record();
-  EXPECT_EQ(record.edits.size(), 2u);  // the line edit and the multi-line one
-  ASSERT_EQ(record.lists.size(), 1u);
-  ASSERT_EQ(record.headers.size(), 1u);
+  EXPECT_EQ(record.controls.edits.size(), 2u);  // the line edit and the multi-line one
+  ASSERT_EQ(record.controls.lists.size(), 1u);
+  ASSERT_EQ(record.controls.headers.size(), 1u);
   EXPECT_EQ(Control<QWidget>("编辑框").property("Kj_Ztys").toInt(), 0);
   EXPECT_EQ(Control<QTableView>("列表").horizontalHeader()->property("Hw_FuID").toInt(), 1);
 }
@@ -166,7 +166,7 @@ TEST_F(ListSkins, AppendedRowsRepaintOnlyTheirRowAndScrolledTextRepaintsWhole) {
 TEST_F(ListSkins, HeaderHotAndPressedSections) {
   QHeaderView& header = *Control<QTableView>("列表").horizontalHeader();
   QWidget& viewport = *header.viewport();
-  HeaderSkin& record = Record().headers[0];
+  HeaderSkin& record = Record().controls.headers[0];
   const int second = header.sectionViewportPosition(1) + 10;
   testing::SendMouse(viewport, QEvent::MouseMove, {double(second), 5});
   EXPECT_EQ(record.hotItem, 2);

@@ -112,11 +112,12 @@ TEST_F(SkinnedBoxes, WiderRoundedHoveredAndFadedIn) {
     // The painted close button turns red under the mouse, and back.
     const QPoint close(box.width() - 18, 12);
     testing::SendMouse(box, QEvent::MouseMove, close);
-    EXPECT_TRUE(record->closeHovered);
-    const QColor hot = QColor::fromRgba(record->composition.GetPixel(box.width() - 30, 17));
+    EXPECT_TRUE(record->frame.closeHovered);
+    const QColor hot =
+        QColor::fromRgba(record->surfaces.composition.GetPixel(box.width() - 30, 17));
     EXPECT_GT(hot.red(), hot.blue() + 40);
     testing::SendMouse(box, QEvent::MouseMove, QPoint(20, 60));
-    EXPECT_FALSE(record->closeHovered);
+    EXPECT_FALSE(record->frame.closeHovered);
 
     // Ten fade steps of 24 up to 240.
     MessageBoxProcedure* procedure = nullptr;

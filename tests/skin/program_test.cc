@@ -22,15 +22,15 @@ TEST(ProgramSkin, TheMainWindowIsSkinnedWhenItIsCreated) {
 
   ASSERT_EQ(engine.FindSkinnedWindow(window), 1);
   const SkinnedWindow& record = *engine.Record(1);
-  EXPECT_EQ(record.closingEffect, skin_api::ClosingEffect::PulseAndFade);
-  EXPECT_FALSE(record.sizable);
-  ASSERT_EQ(record.captionButtons.size(), 2u);  // minimise and close
+  EXPECT_EQ(record.frame.closingEffect, skin_api::ClosingEffect::PulseAndFade);
+  EXPECT_FALSE(record.frame.sizable);
+  ASSERT_EQ(record.frame.captionButtons.size(), 2u);  // minimise and close
   EXPECT_EQ(engine.State().themeColour, 0xFF8800u);
   EXPECT_EQ(engine.State().pictureMode, skin_api::PictureMode::Stretched);
   EXPECT_EQ(engine.State().overlayAlpha, 100);
   QWidget& widget = *rt.WindowWidget(window);
   EXPECT_TRUE(widget.windowFlags().testFlag(Qt::FramelessWindowHint));
-  EXPECT_FALSE(record.composition.IsEmpty());
+  EXPECT_FALSE(record.surfaces.composition.IsEmpty());
 
   rt.CloseWindow(window);
   app::EndSearches(rt, program);
