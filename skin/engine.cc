@@ -97,9 +97,8 @@ void Engine::StartSkinEngine() {
     SetUpApplication(*application);
     // Leaving the program hands its unused memory back to the system.
     QObject::connect(application, &QGuiApplication::applicationStateChanged, &m_context,
-                     [this](Qt::ApplicationState state) {
+                     [](Qt::ApplicationState state) {
                        if (state == Qt::ApplicationActive) return;
-                       for (const auto& record : m_windows) record->frame.active = false;
                        malloc_trim(0);
                      });
   }
@@ -210,7 +209,6 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   if (const QImage* icon = images.icon.Pixels(); icon && !icon->isNull())
     widget->setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
 
-  record->surfaces.rendered = widget->size();
   LayOutCaptionButtons(frame, widget->width());
   if (m_state.controlsOn != 0) {
     controls::AttachButtons(record, m_state);
@@ -218,7 +216,6 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
     controls::AttachOthers(record, m_state);
     controls::AttachLists(record, m_state);
   }
-  frame.skinned = true;
   record->surfaces.dirty = true;
   record->procedure = new FrameProcedure(*widget, record, m_state);
   QObject::connect(widget, &QObject::destroyed, &m_context,
@@ -262,7 +259,6 @@ void Engine::SkinMessageBoxDialog(QMessageBox& box) {
   auto record = std::make_shared<skin::SkinnedWindow>();
   record->window = &box;
   FrameState& frame = record->frame;
-  frame.messageBox = true;
   frame.closeButton = true;
   frame.sizable = false;
   frame.titleFace = Gbk(metrics::kTitleFace);
@@ -282,7 +278,6 @@ void Engine::SkinMessageBoxDialog(QMessageBox& box) {
     controls::AttachButtons(record, m_state, true);
     controls::AttachLabels(record, m_state);
   }
-  frame.skinned = true;
   record->surfaces.dirty = true;
   record->procedure = new MessageBoxProcedure(box, record, m_state);
   QObject::connect(&box, &QObject::destroyed, &m_context,

@@ -182,16 +182,10 @@ bool FrameProcedure::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
       if (!frame.laterShow) {
         RenderWindow(*m_record, m_engine, true);
-        frame.justShown = true;
         surfaces.dirty = false;
-      } else {
-        frame.justShown = false;
       }
       break;
-    case QEvent::Hide:
-      frame.laterShow = true;
-      frame.justShown = false;
-      break;
+    case QEvent::Hide: frame.laterShow = true; break;
     case QEvent::Paint: return Paint(static_cast<QPaintEvent*>(event)->region());
     case QEvent::Close:
       if (PlayClosingEffect()) {
@@ -199,8 +193,6 @@ bool FrameProcedure::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    case QEvent::WindowActivate: frame.active = true; break;
-    case QEvent::WindowDeactivate: frame.active = false; break;
     case QEvent::WindowTitleChange:
       if (frame.showTitle && frame.systemBox) ShowTitle(m_window->windowTitle());
       break;
@@ -208,7 +200,6 @@ bool FrameProcedure::eventFilter(QObject* watched, QEvent* event) {
       const auto* change = static_cast<QWindowStateChangeEvent*>(event);
       if ((change->oldState() & Qt::WindowMinimized) && !m_window->isMinimized()) {
         frame.minimised = false;
-        frame.restorePending = true;
         surfaces.dirty = true;
       }
       break;
@@ -246,8 +237,6 @@ bool FrameProcedure::Paint(const QRegion& area) {
   }
   if (surfaces.dirty || surfaces.composition.IsEmpty()) {
     RenderWindow(*m_record, m_engine, false);
-    if (frame.restorePending) frame.restorePending = false;
-    frame.justShown = false;
     PresentWindow(*m_record, QRegion(m_window->rect()));
     return true;
   }

@@ -45,14 +45,10 @@ struct Fade {
 };
 
 struct FrameState {
-  bool justShown = false;
   bool laterShow = false;
   skin_api::ClosingEffect closingEffect = skin_api::ClosingEffect::None;
   bool effectPlayed = false;  // the close that follows the effect goes through
-  bool messageBox = false;
   bool closeHovered = false;  // a message box's painted close button
-  bool restorePending = false;
-  bool active = false;
   int captionHeight = metrics::kMinCaptionHeight;
   bool helpButton = false, mainMenuButton = false, minimiseButton = false, maximiseButton = false,
        closeButton = false;
@@ -79,7 +75,6 @@ struct FrameState {
   bool titleBold = true;
   bool titleGlow = false;
   int hoveredButton = 0;
-  bool skinned = false;
   bool mouseTracked = false;
   Fade fadeIn, fadeOut;
   bool fadeTimerRunning = false;

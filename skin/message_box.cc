@@ -68,7 +68,6 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   box.surfaces.background = CopyOf(box.surfaces.composition);
   DrawMessageBoxClose(box, engine, false);
   box.surfaces.dirty = false;
-  box.surfaces.rendered = widget->size();
 }
 
 void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hovered) {

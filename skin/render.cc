@@ -152,7 +152,6 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
   surfaces.background = CopyOf(surfaces.composition);
   for (ControlSkin& container : window.controls.containers) container.page = draw::Bitmap();
   surfaces.dirty = false;
-  surfaces.rendered = widget->size();
   if (present) widget->update();
 }
 

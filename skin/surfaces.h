@@ -19,7 +19,6 @@ struct WindowSurfaces {
   // next render of the same size and theme.
   draw::Bitmap pictureLayer;
   int pictureLayerTheme = -1;
-  QSize rendered;
   bool dirty = true;  // to be rendered again before the next paint
 };
 
