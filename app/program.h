@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,8 +54,12 @@ struct Program {
   // Where the searches go; the defaults unless replaced at start.
   Text EngineHost = search::kEngineHost;
   Text StatusDocumentUrl = search::kStatusDocumentUrl;
-  // How long one task may keep the result list from the others.
-  std::chrono::milliseconds MaxTimeUnderLock{60'000};
+  // How long one task may fetch pages before it gives up the rest.
+  std::chrono::milliseconds TaskTime{60'000};
+  // The search's clock; tests replace it.
+  std::function<std::chrono::steady_clock::time_point()> Now = [] {
+    return std::chrono::steady_clock::now();
+  };
 };
 
 // Replaces the engine host and the status document's address from the

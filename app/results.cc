@@ -75,8 +75,8 @@ void RunFilter(Runtime& rt, Program& program, WindowId main) {
          rt.Cell(main, main_controls::kResults, row, kDownloadsColumn)});
     // Rows put into the list by other hands than a search's have no origin.
     const auto at = static_cast<std::size_t>(row);
-    program.FilteredOrigins.push_back(
-        at < program.ResultOrigins.size() ? program.ResultOrigins[at] : RowOrigin());
+    program.FilteredOrigins.push_back(at < program.ResultOrigins.size() ? program.ResultOrigins[at]
+                                                                        : RowOrigin());
     rt.SetText(main, main_controls::kKeywordLabel,
                Gbk("结果：") + DecimalText(rt.RowCount(main, main_controls::kFiltered)));
   }

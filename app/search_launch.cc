@@ -28,7 +28,8 @@ void ShowProgress(Runtime& rt, WindowId main, const search::SearchReport& report
   // Worked out where it is shown, so that the last change shown is the
   // latest, however the tasks' ends interleave.
   rt.Batch([&] {
-    rt.SetText(main, controls::kProgressLabel, search::ProgressLine(report.Now(), report.Finished()));
+    rt.SetText(main, controls::kProgressLabel,
+               search::ProgressLine(report.Now(), report.Finished()));
   });
 }
 
@@ -135,7 +136,9 @@ void LaunchSearch(Runtime& rt, Program& program, WindowId main) {
   context.resultListLock = program.ResultListLock.get();
   context.report = report;
   context.sink = std::make_shared<ResultListSink>(rt, program, main, report);
-  context.maxTimeUnderLock = program.MaxTimeUnderLock;
+  context.turns = std::make_shared<search::WritingTurns>(static_cast<int>(tasks.size()));
+  context.taskTime = program.TaskTime;
+  context.now = program.Now;
   int started = 0;
   for (const search::SearchTask& task : tasks) {
     std::string reason;
@@ -145,6 +148,7 @@ void LaunchSearch(Runtime& rt, Program& program, WindowId main) {
       continue;
     }
     // The task is skipped; the others go on, and the summary says why.
+    context.turns->Written();
     report->Finish({task.siteIndex, task.domain, search::Outcome::NotStarted, 0, 0, reason});
     ShowProgress(rt, main, *report);
   }

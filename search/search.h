@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "search/search_report.h"
 #include "search/site_catalogue.h"
+#include "search/writing_turns.h"
 #include "text/text.h"
 
 namespace fernwick::search {
@@ -50,8 +52,9 @@ struct FoundRow {
 };
 
 // Where a launch's tasks send what they find. Called from the tasks' own
-// threads; a task's rows come while it holds the result-list lock, so the
-// rows of one task reach the sink as one unbroken run.
+// threads; a task's rows come while it holds the result-list lock, and the
+// tasks take turns (WritingTurns), so the rows of one task reach the sink as
+// one unbroken run.
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
@@ -68,16 +71,23 @@ class SearchSink {
 
 // What a task shares with the others of its launch.
 struct TaskContext {
+  using Clock = std::chrono::steady_clock;
+
   Text engineHost = kEngineHost;
-  // The program's lock that keeps each task's rows one run. It outlives
-  // every task (the program waits for the tasks before it lets it go).
+  // The program's lock under which rows are written. It outlives every task
+  // (the program waits for the tasks before it lets it go).
   std::mutex* resultListLock = nullptr;
   // The launch's report; never empty. Stopping it ends the task early.
   std::shared_ptr<SearchReport> report;
   std::shared_ptr<SearchSink> sink;
-  // How long a task may keep the list from the others before its remaining
-  // pages are given up.
-  std::chrono::milliseconds maxTimeUnderLock{60'000};
+  // The launch's order of writing; never empty.
+  std::shared_ptr<WritingTurns> turns;
+  // How long a task may fetch pages: the pages it has not asked for by then
+  // are given up, so that a launch ends within its slowest task's bound
+  // whatever the engine does.
+  std::chrono::milliseconds taskTime{60'000};
+  // The time, for tests that cannot wait for it to pass.
+  std::function<Clock::time_point()> now = [] { return Clock::now(); };
 };
 
 // The body of a task's thread.

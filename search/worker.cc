@@ -28,30 +28,37 @@ class Worker {
 
   void Run() {
     const Text pattern = BlockPattern(m_task.domain);
+    // Every page is fetched as soon as its address is known, whatever the
+    // other tasks do; the rows wait here for the task's turn to write.
+    const auto deadline = m_context.now() + m_context.taskTime;
     Page page = Fetch(FirstPageAddress(m_context.engineHost, m_task.domain, Keyword()));
     m_matcher.Search(pattern, page.text);
-    // Held across the later pages' fetches on purpose: the rows of one task
-    // form one unbroken run in the list, whatever the other tasks do.
-    std::lock_guard lock(*m_context.resultListLock);
-    // The others wait meanwhile: a task that keeps the list too long is ended.
-    const auto deadline = std::chrono::steady_clock::now() + m_context.maxTimeUnderLock;
-    Text next = WritePage(page, /*firstPage=*/true);
+    Text next = ReadPage(page, /*firstPage=*/true);
     // At most eleven pages: the first and ten more.
     for (int pages = 1; !next.empty() && pages < kMaxPages && !Stopped(); ++pages) {
-      if (std::chrono::steady_clock::now() >= deadline) {
+      WriteIfLast();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::seconds>(deadline - m_context.now());
+      if (left.count() <= 0) {
         m_report.outcome = Outcome::TooSlow;
         break;
       }
       YieldToInput();
-      // A page fetched under the lock ends with the task's time there.
-      const auto left = std::chrono::duration_cast<std::chrono::seconds>(
-          deadline - std::chrono::steady_clock::now());
-      page = Fetch(next, std::max<long>(1, static_cast<long>(left.count()) + 1));
+      // A page ends with the task's time.
+      page = Fetch(next, static_cast<long>(left.count()));
       m_matcher.Search(pattern, page.text);
-      next = WritePage(page, /*firstPage=*/false);
+      next = ReadPage(page, /*firstPage=*/false);
     }
     // A launch that was stopped leaves the window to the one that stopped it.
-    if (Stopped()) return;
+    if (Stopped()) {
+      m_context.turns->Written();
+      return;
+    }
+    {
+      std::lock_guard lock(*m_context.resultListLock);
+      WriteWaiting();
+      m_context.turns->Written();
+    }
     m_context.report->Finish(m_report);
     m_sink.TaskEnded(m_report);
   }
@@ -89,17 +96,15 @@ class Worker {
     return page;
   }
 
-  // Writes the rows of a page whose blocks the matcher has searched, and
+  // Reads the rows of a page whose blocks the matcher has searched, and
   // gives the next page's address (empty: no further page). A page the block
   // pattern finds nothing on is read in the engine's current layout.
-  Text WritePage(const Page& page, bool firstPage) {
+  Text ReadPage(const Page& page, bool firstPage) {
     if (m_matcher.MatchCount() > 0 || !page.failure.empty()) {
       if (!page.failure.empty())
         Note(page.unreadable ? Outcome::Unreadable : Outcome::Unreachable, page.failure);
-      for (int i = 1; i <= m_matcher.MatchCount(); ++i) {
-        if (firstPage) YieldToInput();
-        Write(CutBlock(m_matcher.SubmatchText(i, 1), m_task.domain, m_task.siteIndex));
-      }
+      for (int i = 1; i <= m_matcher.MatchCount(); ++i)
+        Keep(CutBlock(m_matcher.SubmatchText(i, 1), m_task.domain, m_task.siteIndex));
       if (m_matcher.MatchCount() > 0) Note(Outcome::Rows);
       return HasNextMarker(page.text) ? NextByOffset() : Text();
     }
@@ -115,8 +120,7 @@ class Worker {
       // The engine repeats results across pages.
       if (!m_written.insert(result.address).second) continue;
       ++added;
-      if (firstPage) YieldToInput();
-      Write(CutFound(result, m_task.domain, m_task.siteIndex));
+      Keep(CutFound(result, m_task.domain, m_task.siteIndex));
     }
     // The engine answers a bot with its first page again: nothing new, no
     // further pages.
@@ -144,11 +148,30 @@ class Worker {
     m_report.reason = std::move(reason);
   }
 
-  // A block's row, unless the block is rejected.
-  void Write(const ResultBlock& block) {
-    if (block.rejected || Stopped()) return;
-    ++m_report.rows;
-    m_sink.Row({m_task.siteIndex, m_task.domain, block.name, block.address, block.downloads});
+  // A block's row, unless the block is rejected, to be written in turn.
+  void Keep(const ResultBlock& block) {
+    if (block.rejected) return;
+    m_waiting.push_back(
+        {m_task.siteIndex, m_task.domain, block.name, block.address, block.downloads});
+  }
+
+  // The last task still to write need not wait for the end of its pages: no
+  // other run can come between its rows any more.
+  void WriteIfLast() {
+    if (m_waiting.empty() || !m_context.turns->IsLast()) return;
+    std::lock_guard lock(*m_context.resultListLock);
+    WriteWaiting();
+  }
+
+  // Writes the rows that wait; the result-list lock is held.
+  void WriteWaiting() {
+    for (const FoundRow& row : m_waiting) {
+      if (Stopped()) break;
+      YieldToInput();
+      ++m_report.rows;
+      m_sink.Row(row);
+    }
+    m_waiting.clear();
   }
 
   const TaskContext& m_context;
@@ -157,7 +180,8 @@ class Worker {
   RegexMatcher m_matcher;
   int m_offset = 1;
   TaskReport m_report;
-  std::set<Text> m_written;  // addresses written from pages in the current layout
+  std::set<Text> m_written;         // addresses read from pages in the current layout
+  std::vector<FoundRow> m_waiting;  // rows read and not yet written
 };
 
 }  // namespace

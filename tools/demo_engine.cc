@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -179,6 +180,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
       state->requests.push_back(request.target);
     }
     const DemoEngineOptions& settings = state->options;
+    if (settings.onSearch) settings.onSearch(request.target);
     state->Delay(settings.delayMs);
     // q = "site:DOMAIN KEYWORD"
     const std::string q = request.get_param_value("q");
@@ -188,6 +190,8 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
       domain = q.substr(5, space == std::string::npos ? std::string::npos : space - 5);
       if (space != std::string::npos) keyword = q.substr(space + 1);
     }
+    if (const auto own = settings.siteDelayMs.find(domain); own != settings.siteDelayMs.end())
+      state->Delay(own->second);
     int offset = 1;
     if (request.has_param("first"))
       offset = std::max(1, std::atoi(request.get_param_value("first").c_str()));
@@ -212,14 +216,35 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
     wanted.results = settings.results;
     wanted.nextPage = page + 1 < settings.pages;
     wanted.padding = settings.padding;
+    std::string body;
     if (today) {
       // Serials run on from page to page although the pager's offsets step by 9.
       wanted.offset = page * settings.results + 1;
-      response.set_content(TodayResultPage(wanted, page * step + 1 + step),
-                           "text/html; charset=utf-8");
+      body = TodayResultPage(wanted, page * step + 1 + step);
     } else {
-      response.set_content(ResultPage(wanted), "text/html; charset=utf-8");
+      body = ResultPage(wanted);
     }
+    const auto trickle = settings.trickleBytesPerSecond.find(domain);
+    if (trickle == settings.trickleBytesPerSecond.end() || trickle->second <= 0) {
+      response.set_content(std::move(body), "text/html; charset=utf-8");
+      return;
+    }
+    // A tenth of a second's bytes every tenth of a second, until the engine
+    // stops.
+    const std::size_t piece = std::max(1, trickle->second / 10);
+    const std::size_t size = body.size();
+    response.set_content_provider(
+        size, "text/html; charset=utf-8",
+        [state, piece, body = std::move(body)](std::size_t at, std::size_t length,
+                                               httplib::DataSink& sink) {
+          state->Delay(100);
+          {
+            MutexLock lock(state->mutex);
+            if (state->stopped) return false;
+          }
+          const std::size_t n = std::min({piece, length, body.size() - at});
+          return sink.write(body.data() + at, n);
+        });
   });
   server.Get("/992.txt", [state](const httplib::Request& request, httplib::Response& response) {
     {

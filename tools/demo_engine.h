@@ -5,6 +5,8 @@
 // For the run command, the tests and the benchmarks.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,6 +38,14 @@ struct DemoEngineOptions {
   // Not empty: every request is answered with a permanent redirect to this
   // origin ("https://localhost:443") and the same path and query.
   std::string redirectTo = {};
+  // Before answering a search, as the domain's own delay (added to delayMs),
+  // and in the domain's own pace: its answers trickle at this many bytes a
+  // second.
+  std::map<std::string, int> siteDelayMs = {};
+  std::map<std::string, int> trickleBytesPerSecond = {};
+  // Told of every search's request target, on the engine's thread, before it
+  // is answered.
+  std::function<void(const std::string& target)> onSearch = {};
 };
 
 // Pending connections the engine accepts before the system refuses more:

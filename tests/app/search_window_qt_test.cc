@@ -45,7 +45,9 @@ class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
 };
 
 TEST_F(SearchWindowTest, ButtonFillsTheListWhileTheWindowStaysResponsive) {
-  Open({.pages = 3, .results = 5, .delayMs = 100});
+  // 华为 answers slowly: the other site's run is written first, and 华为's
+  // rows, the last still to come, show page by page.
+  Open({.pages = 3, .results = 5, .siteDelayMs = {{"dl.vmall.com", 150}}});
   rt.SetChecked(main, "选择框_华为", true);
   auto* keyword = qobject_cast<QLineEdit*>(rt.ControlWidget(main, main_controls::kKeyword));
   QTest::keyClicks(keyword, QStringLiteral("movie"));

@@ -19,6 +19,7 @@
 #include "search/queries.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
 
@@ -472,20 +473,99 @@ TEST_F(SearchTest, ANewSearchEndsTheEarlierOne) {
   EXPECT_TRUE(program.LastSearch->Now().Done());
 }
 
-TEST_F(SearchTest, ATaskThatKeepsTheListTooLongLetsTheOthersGo) {
-  Open({.pages = 11, .results = 2, .delayMs = 300});
-  program.MaxTimeUnderLock = std::chrono::milliseconds(700);
-  Tick({1, 2});
+TEST_F(SearchTest, ATaskOutOfTimeGivesUpItsRemainingPages) {
+  // The task's time runs out the moment its third page is asked for.
+  std::atomic_bool late{false};
+  Open({.pages = 11, .results = 2, .onSearch = [&](const std::string& target) {
+          if (target.find("first=21") != std::string::npos) late = true;
+        }});
+  program.Now = [&] {
+    return std::chrono::steady_clock::now() +
+           (late ? std::chrono::hours(1) : std::chrono::hours(0));
+  };
+  Tick({1});
   Search("k");
-  for (const auto& [domain, report] : ByDomain(program)) {
-    SCOPED_TRACE(domain);
-    EXPECT_EQ(report.outcome, Outcome::TooSlow);
-    EXPECT_LT(report.pages, 11);
-    EXPECT_GE(report.pages, 2);
-    EXPECT_FALSE(ReadNoPage(report));  // its pages were read
-  }
+  const TaskReport report = ByDomain(program).at("pan.baidu.com");
+  EXPECT_EQ(report.outcome, Outcome::TooSlow);
+  EXPECT_EQ(report.pages, 3);
+  EXPECT_EQ(report.rows, 5);  // its pages' rows are written: 1, 2, 11, 12, 22
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 5);
   const std::string line = GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel));
   EXPECT_NE(line.find("太慢"), std::string::npos) << line;
+}
+
+TEST_F(SearchTest, EverySiteFetchesAtOnceAndASlowSiteDelaysOnlyItsOwnRows) {
+  // Site 1 answers each page after 300 ms, the others at once; every site
+  // has 5 pages of 3 rows.
+  std::atomic<int> fastPagesWhenSlowAsked{-1};
+  std::atomic<int> fastPages{0};
+  Open({.pages = 5,
+        .results = 3,
+        .siteDelayMs = {{"pan.baidu.com", 300}},
+        .onSearch = [&](const std::string& target) {
+          if (target.find("pan.baidu.com") == std::string::npos)
+            ++fastPages;
+          else if (target.find("first=41") != std::string::npos)
+            fastPagesWhenSlowAsked = fastPages.load();
+        }});
+  Tick({1, 2, 3, 4});
+  rt.Type(main, main_controls::kKeyword, "k");
+  rt.Click(main, main_controls::kSearchButton);
+  // The three fast sites' rows are in the list while the slow one still
+  // fetches (13 rows a site: serials 1 to 43 of 5 pages, 21 and 42 rejected).
+  ASSERT_TRUE(rt.WaitUntil([&] { return rt.RowCount(main, main_controls::kResults) >= 3 * 13; }));
+  EXPECT_FALSE(program.LastSearch->Now().Done());
+  for (int row = 0; row < 3 * 13; ++row)
+    EXPECT_EQ(GbkToUtf8(rt.Cell(main, main_controls::kResults, row, 2)).find("pan.baidu.com"),
+              std::string::npos);
+  program.SearchThreadTable.JoinAll();
+  // The fast sites did not wait for the slow one's pages.
+  EXPECT_EQ(fastPagesWhenSlowAsked.load(), 15);
+  const std::vector<Row> rows = Rows();
+  ASSERT_EQ(rows.size(), 4u * 13u);
+  std::vector<std::string> hostsInOrder;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].serial, std::to_string(i + 1));
+    const std::string host = rows[i].address.substr(7, rows[i].address.find("/s/") - 7);
+    if (hostsInOrder.empty() || hostsInOrder.back() != host) hostsInOrder.push_back(host);
+  }
+  ASSERT_EQ(hostsInOrder.size(), 4u) << "a task's rows are one unbroken run";
+  EXPECT_EQ(hostsInOrder.back(), "pan.baidu.com");
+}
+
+TEST_F(SearchTest, TricklingSitesFetchSideBySideAndAStopEndsThemAtOnce) {
+  // Three sites whose answers trickle in, about a second a page: each asks
+  // its next page as soon as it has read one, whatever the others do.
+  Mutex mutex;
+  std::vector<std::string> asked;  // the sites' pages in the order asked
+  const std::map<std::string, int> trickle = {
+      {"pan.baidu.com", 4000}, {"dl.vmall.com", 4000}, {"kuai.xunlei.com", 4000}};
+  Open({.pages = 11,
+        .results = 3,
+        .trickleBytesPerSecond = trickle,
+        .onSearch = [&](const std::string& target) {
+          MutexLock lock(mutex);
+          asked.push_back(target);
+        }});
+  Tick({1, 2, 3});
+  rt.Type(main, main_controls::kKeyword, "k");
+  rt.Click(main, main_controls::kSearchButton);
+  const auto count = [&](std::string_view page) {
+    MutexLock lock(mutex);
+    return std::count_if(asked.begin(), asked.end(), [&](const std::string& target) {
+      return target.find(page) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(rt.WaitUntil([&] { return count("first=21") > 0; }, std::chrono::seconds(60)));
+  EXPECT_EQ(count("first=11"), 3) << "every site asked its second page before any its third";
+  // A new launch stops this one mid-page: every transfer ends at once.
+  const std::shared_ptr<SearchReport> first = program.LastSearch;
+  first->Stop();
+  {
+    testing::Watchdog watchdog("the stopped launch's transfers", std::chrono::seconds(2));
+    program.SearchThreadTable.JoinAll();
+  }
+  EXPECT_LT(rt.RowCount(main, main_controls::kResults), 3 * 30);
 }
 
 TEST_F(SearchTest, HundredsOfCustomSitesRunAFewAtATime) {
