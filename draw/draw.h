@@ -15,3 +15,4 @@
 #include "draw/pen.h"
 #include "draw/region.h"
 #include "draw/status.h"
+#include "draw/string_format.h"

@@ -1,4 +1,4 @@
-// Paths and string formats.
+// Paths: lines, arcs, rectangles, ellipses and text outlines in figures.
 #pragma once
 
 #include <QtCore/QRectF>
@@ -10,17 +10,6 @@
 namespace fernwick::draw {
 
 enum FillMode : int { kAlternate = 0, kWinding = 1 };
-enum StringAlignment : int { kNear = 0, kCenter = 1, kFar = 2 };
-enum StringTrimming : int {
-  kTrimNone = 0,
-  kTrimCharacter = 1,
-  kTrimWord = 2,
-  kTrimEllipsisCharacter = 3,
-  kTrimEllipsisWord = 4,
-  kTrimEllipsisPath = 5
-};
-constexpr int kStringFormatNoWrap = 0x1000;
-constexpr int kStringFormatNoClip = 0x4000;
 
 class FontFamily;
 class StringFormat;
@@ -54,27 +43,6 @@ class GraphicsPath {
   QPainterPath m_path;
   bool m_created = false;
   bool m_figureOpen = false;
-};
-
-class StringFormat {
- public:
-  bool Create(int flags = 0, int language = 0);
-  bool SetFlags(int flags);
-  bool SetAlignment(int alignment);
-  bool SetLineAlignment(int alignment);
-  bool SetTrimming(int trimming);
-  bool Delete();
-  int Flags() const { return m_flags; }
-  int Alignment() const { return m_alignment; }
-  int LineAlignment() const { return m_lineAlignment; }
-  int Trimming() const { return m_trimming; }
-
- private:
-  bool m_created = false;
-  int m_flags = 0;
-  int m_alignment = kNear;
-  int m_lineAlignment = kNear;
-  int m_trimming = kTrimCharacter;
 };
 
 }  // namespace fernwick::draw
