@@ -27,7 +27,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
       received->tooLarge = true;
       return 0;
     }
-    received->decoding = received->decoder->Feed(std::string_view(data, n), received->body);
+    received->decoding = received->decoder->Feed(std::string_view(data, n), *received->body);
     if (received->decoding == ContentDecoder::Status::TooLarge) received->tooLarge = true;
     return received->decoding == ContentDecoder::Status::Ok ? n : 0;  // 0 fails the transfer
   }
@@ -39,13 +39,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     if (curl_easy_getinfo(received->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
             CURLE_OK &&
         length > 0 && static_cast<std::size_t>(length) <= received->cap)
-      received->body.reserve(static_cast<std::size_t>(length));
+      received->body->reserve(static_cast<std::size_t>(length));
   }
-  if (received->body.size() + n > received->cap) {
+  if (received->body->size() + n > received->cap) {
     received->tooLarge = true;
     return 0;  // fails the transfer
   }
-  received->body.append(data, n);
+  received->body->append(data, n);
   return n;
 }
 

@@ -32,8 +32,8 @@ std::string TrustedCertificates();
 struct Received {
   CURL* curl = nullptr;
   std::size_t cap = 0;
-  Bytes body;
-  bool sized = false;  // the body's room was chosen when its first bytes came
+  Bytes* body = nullptr;  // the caller's buffer, emptied for each answer
+  bool sized = false;     // the body's room was chosen when its first bytes came
   bool tooLarge = false;
   // Compressed answers, when offered: decoded here rather than by libcurl,
   // which refuses a gzip of several members and takes one cut short.

@@ -89,14 +89,14 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   const Text userAgent = UserAgentOf(extra);
   extra = CompleteHeaders(extra, address, cookieGiven ? *options.cookies : Text());
 
-  Bytes body;
+  Bytes postBody;
   bool sendBody = method != 0;
   if (sendBody) {
     if (options.postBytes && !options.postBytes->empty()) {
-      body = *options.postBytes;
+      postBody = *options.postBytes;
     } else {
-      body = BytesToText(options.postText.value_or(Text()));
-      if (options.postBytes) *options.postBytes = body;
+      postBody = BytesToText(options.postText.value_or(Text()));
+      if (options.postBytes) *options.postBytes = postBody;
     }
   }
 
@@ -115,6 +115,8 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   const std::string pastDeadline =
       "the answer was not complete within " + std::to_string(totalSeconds) + " s";
 
+  Bytes ownBody;
+  Bytes& body = options.body != nullptr ? *options.body : ownBody;
   RequestTarget target = TargetOf(address);
   std::set<Text> secureHosts;  // hosts this request reached over https
   // The http hop this request made on its way, for the store of https hosts.
@@ -147,13 +149,15 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       if (!stored.empty()) hopLines.push_back("Cookie: " + stored);
     }
     received = Received{};
+    body.clear();  // its room stays for this answer
+    received.body = &body;
     HopRequest request;
     request.target = &target;
     request.headerLines = &hopLines;
     request.userAgent = &userAgent;
     request.post = post;
     request.sendBody = sendBody;
-    request.body = &body;
+    request.body = &postBody;
     request.options = &options;
     request.limits = &limits;
     request.timeLeft = timeLeft;
@@ -222,8 +226,8 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   if (options.redirectTarget) *options.redirectTarget = redirectTarget;
   if (options.failure) *options.failure = failure;
   if (options.unreadable) *options.unreadable = unreadable;
-  if (failed) return {};
-  return std::move(received.body);
+  if (failed) body.clear();
+  return options.body != nullptr ? Bytes() : std::move(ownBody);
 }
 
 }  // namespace fernwick

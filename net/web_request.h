@@ -48,6 +48,10 @@ struct WebRequestOptions {
   // out: why the request failed, naming the limit that ended it or in
   // libcurl's words (UTF-8); emptied when it did not fail.
   std::string* failure = nullptr;
+  // out: the body goes here instead of the result, the buffer's room kept
+  // from request to request (emptied on a failure), so that a worker's
+  // pages do not take memory from the system and give it back page by page.
+  Bytes* body = nullptr;
   // out: the failure was the answer itself, which came but cannot be read
   // (a damaged compressed body), not the network or a limit.
   bool* unreadable = nullptr;

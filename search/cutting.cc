@@ -28,7 +28,6 @@ struct Markers {
   Text downloadsEnd = Marker(" ..");
   Text portalPhrases[3] = {Gbk("pc6官方下载为您提供"), Gbk("pc6苹果网下载收集的"),
                            Gbk("pc6主题下载站提供")};
-  Text nextPage = Gbk("<div class=\"sw_next\">下一页</div>");
 };
 
 const Markers& Texts() {
@@ -72,8 +71,9 @@ Text BlockPattern(std::string_view domain) {
   return "<li class=\"b_algo\"><h2>(.*?)<cite><strong>" + Text(domain) + "</strong>";
 }
 
-bool HasNextMarker(std::string_view page) {
-  return FindText(page, Texts().nextPage) > 0;
+bool HasNextMarkerUtf8(std::string_view page) {
+  static constexpr std::string_view kMarker = "<div class=\"sw_next\">下一页</div>";
+  return page.find(kMarker) != std::string_view::npos;
 }
 
 ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {

@@ -28,7 +28,8 @@ ResultBlock CutFound(const FoundResult& result, std::string_view domain, int ind
 // that each "." in it matches any character.
 Text BlockPattern(std::string_view domain);
 
-// Whether a page (GBK) carries the older layout's next-page marker.
-bool HasNextMarker(std::string_view page);
+// Whether a page as it arrived (UTF-8) carries the older layout's next-page
+// marker.
+bool HasNextMarkerUtf8(std::string_view page);
 
 }  // namespace fernwick::search

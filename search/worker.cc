@@ -32,7 +32,7 @@ class Worker {
     // other tasks do; the rows wait here for the task's turn to write.
     const auto deadline = m_context.now() + m_context.taskTime;
     Page page = Fetch(FirstPageAddress(m_context.engineHost, m_task.domain, Keyword()));
-    m_matcher.Search(pattern, page.text);
+    m_matcher.SearchPage(pattern, page.text);
     Text next = ReadPage(page, /*firstPage=*/true);
     // At most eleven pages: the first and ten more.
     for (int pages = 1; !next.empty() && pages < kMaxPages && !Stopped(); ++pages) {
@@ -46,7 +46,7 @@ class Worker {
       YieldToInput();
       // A page ends with the task's time.
       page = Fetch(next, static_cast<long>(left.count()));
-      m_matcher.Search(pattern, page.text);
+      m_matcher.SearchPage(pattern, page.text);
       next = ReadPage(page, /*firstPage=*/false);
     }
     // A launch that was stopped leaves the window to the one that stopped it.
@@ -66,11 +66,11 @@ class Worker {
  private:
   static constexpr int kMaxPages = 11;
 
-  // A fetched page: the body as received, the same as program text, and why
-  // the request failed.
+  // A fetched page: the body as received, read as text up to its first zero
+  // byte, and why the request failed. The body lives in the worker's
+  // buffer, whose room serves page after page.
   struct Page {
-    Bytes body;
-    Text text;
+    std::string_view text;  // UTF-8
     std::string failure;
     bool unreadable = false;  // the failure was the answer's, not the network's
   };
@@ -80,7 +80,7 @@ class Worker {
   // The keyword as typed now, encoded for the query.
   std::string Keyword() { return EncodeKeyword(m_sink.Keyword()); }
 
-  // Under the lock the page may take only the task's time left there.
+  // A page may take no longer than the task's time left.
   Page Fetch(const Text& address, std::optional<long> totalSeconds = std::nullopt) {
     Page page;
     WebRequestOptions options;
@@ -89,10 +89,11 @@ class Worker {
     // A new launch or the program's end stops the launch's transfers.
     options.cancel = &m_context.report->StopSwitch();
     options.acceptCompressed = true;
+    options.body = &m_body;
     options.failure = &page.failure;
     options.unreadable = &page.unreadable;
-    page.body = BytesToText(WebRequest(address, options));
-    page.text = Utf8ToGbk(page.body);
+    WebRequest(address, options);
+    page.text = std::string_view(m_body).substr(0, m_body.find('\0'));
     return page;
   }
 
@@ -106,9 +107,9 @@ class Worker {
       for (int i = 1; i <= m_matcher.MatchCount(); ++i)
         Keep(CutBlock(m_matcher.SubmatchText(i, 1), m_task.domain, m_task.siteIndex));
       if (m_matcher.MatchCount() > 0) Note(Outcome::Rows);
-      return HasNextMarker(page.text) ? NextByOffset() : Text();
+      return HasNextMarkerUtf8(page.text) ? NextByOffset() : Text();
     }
-    const TodayPage today = ReadTodayPage(page.body, m_task.domain, m_context.engineHost);
+    const TodayPage today = ReadTodayPage(page.text, m_task.domain, m_context.engineHost);
     switch (today.kind) {
       case PageKind::Blocked: Note(Outcome::Blocked); return {};
       case PageKind::Unreadable: Note(Outcome::Unreadable); break;
@@ -177,6 +178,7 @@ class Worker {
   const TaskContext& m_context;
   const SearchTask& m_task;
   SearchSink& m_sink;
+  Bytes m_body;  // the page being read
   RegexMatcher m_matcher;
   int m_offset = 1;
   TaskReport m_report;

@@ -213,6 +213,23 @@ Text Utf8ToGbk(std::string_view utf8) {
   return out;
 }
 
+void Utf8ThroughGbk(std::string_view utf8, std::string& out) {
+  utf8 = UpToZero(utf8);
+  out.clear();
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t run = AsciiRun(utf8.data() + i, utf8.data() + utf8.size());
+    out.append(utf8.substr(i, run));
+    i += run;
+    if (i == utf8.size()) break;
+    // The character as GBK holds it, and read back.
+    char gbk[2];
+    const std::size_t length = static_cast<std::size_t>(PutGbk(NextUtf8(utf8, i), gbk) - gbk);
+    std::size_t at = 0;
+    AppendUtf8(out, NextGbk(std::string_view(gbk, length), at));
+  }
+}
+
 std::string GbkToUtf8(std::string_view gbk) {
   gbk = UpToZero(gbk);
   std::string out;

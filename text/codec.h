@@ -36,6 +36,11 @@ void AppendUtf8(std::string& out, char32_t cp);
 // without the UTF-16 step.
 Text Utf8ToGbk(std::string_view utf8);
 
+// The UTF-8 text as it reads once it has been GBK: GbkToUtf8(Utf8ToGbk(utf8))
+// in one pass, into `out` (its room kept), for a page matched as the
+// program's text without making that text.
+void Utf8ThroughGbk(std::string_view utf8, std::string& out);
+
 // GBK to UTF-8: the same as FromWide(ToWide(gbk, 936, true), 65001, true).
 std::string GbkToUtf8(std::string_view gbk);
 

@@ -119,6 +119,20 @@ void RegexMatcher::Clear() {
 
 bool RegexMatcher::Search(std::string_view pattern, std::string_view subject, bool caseSensitive,
                           bool multiLine, bool global, bool quotePlaceholder) {
+  return Run(pattern, subject, false, caseSensitive, multiLine, global, quotePlaceholder);
+}
+
+bool RegexMatcher::SearchPage(std::string_view pattern, std::string_view utf8Page) {
+  return Run(pattern, utf8Page, true, false, true, true, false);
+}
+
+bool RegexMatcher::Run(std::string_view pattern, std::string_view subject, bool subjectIsUtf8,
+                       bool caseSensitive, bool multiLine, bool global, bool quotePlaceholder) {
+  // The last search's text makes room for this one: a worker searches page
+  // after page of about one size.
+  std::string room;
+  if (m_matches && m_matches.use_count() == 1)
+    room = std::move(const_cast<Matches&>(*m_matches).subject);  // NOLINT: made non-const
   Text patternText = quotePlaceholder ? ExpandQuotePlaceholder(pattern) : BytesToText(pattern);
   std::uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS |
                           PCRE2_MATCH_UNSET_BACKREF | PCRE2_NO_UTF_CHECK;
@@ -148,13 +162,20 @@ bool RegexMatcher::Search(std::string_view pattern, std::string_view subject, bo
     if (compiled->code) pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
     m_compiled = std::move(compiled);  // a rejected pattern stays readable
   }
-  m_searched = BytesToText(subject);
   pcre2_code* code = m_compiled->code;
-  if (code == nullptr) return false;
+  if (code == nullptr) {
+    // Kept for Replace, which gives the text back as it was.
+    m_searched = subjectIsUtf8 ? Utf8ToGbk(subject) : BytesToText(subject);
+    return false;
+  }
 
   auto matches = std::make_shared<Matches>();
   // GBK converts to valid UTF-8, so the check can be left out on every match.
-  matches->subject = GbkToUtf8(m_searched);
+  matches->subject = std::move(room);
+  if (subjectIsUtf8)
+    Utf8ThroughGbk(subject, matches->subject);
+  else
+    matches->subject = GbkToUtf8(subject);
   std::uint32_t captures = 0;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
   matches->groups = static_cast<int>(captures);
@@ -209,7 +230,7 @@ int RegexMatcher::SubmatchCount() const {
 }
 
 Text RegexMatcher::Replace(std::string_view replacement) const {
-  if (!m_matches) return m_searched;
+  if (!m_matches) return m_searched;  // the pattern was refused
   const std::string& subject = m_matches->subject;
   const std::string with = GbkToUtf8(replacement);
   std::string out;

@@ -34,6 +34,11 @@ class RegexMatcher {
   bool Search(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
               bool multiLine = true, bool global = true, bool quotePlaceholder = false);
 
+  // Search with the program's defaults (case ignored, multi-line, global)
+  // over a page as it arrived (UTF-8), matched as the GBK text it converts
+  // to, without making that text: the matches and captures are the same.
+  bool SearchPage(std::string_view pattern, std::string_view utf8Page);
+
   // The pattern of the last search; empty before the first.
   Text PatternText() const;
   // The searched text with the matches replaced by `replacement`, in which
@@ -54,9 +59,12 @@ class RegexMatcher {
   struct Compiled;
   struct Matches;
 
+  bool Run(std::string_view pattern, std::string_view subject, bool subjectIsUtf8,
+           bool caseSensitive, bool multiLine, bool global, bool quotePlaceholder);
+
   std::shared_ptr<const Compiled> m_compiled;
   std::shared_ptr<const Matches> m_matches;
-  Text m_searched;
+  Text m_searched;  // the text of a search whose pattern was refused
 };
 
 // The pattern with each "." outside a character class turned into a class

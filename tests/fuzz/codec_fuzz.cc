@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (utf8 != FromWide(ToWide(text, kGbkCodePage, true), kUtf8CodePage, true)) std::abort();
   // GBK read back from UTF-8 is what was written.
   if (Utf8ToGbk(GbkToUtf8(gbk)) != gbk) std::abort();
+  // The one-pass way round GBK gives what the two passes give.
+  std::string through;
+  Utf8ThroughGbk(text, through);
+  if (through != GbkToUtf8(gbk)) std::abort();
   EncodeKeyword(text);
   EncodeKeyword(text, false, false);
   return 0;

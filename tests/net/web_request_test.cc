@@ -561,6 +561,31 @@ TEST_F(WebRequestTest, BodyOfAGivenLengthIsHeldWithoutSlack) {
   EXPECT_LT(body.capacity() - body.size(), std::size_t{64});
 }
 
+TEST_F(WebRequestTest, ABodyBufferKeepsItsRoomFromRequestToRequest) {
+  const std::string big(200 << 10, 'b');
+  RawHttpServer server([&](const std::string& request) {
+    if (request.find("GET /big") == 0) return Ok(big);
+    if (request.find("GET /gone") == 0) return std::string(RawHttpServer::kNoAnswer);
+    return Ok("small");
+  });
+  Bytes body;
+  WebRequestOptions options;
+  options.body = &body;
+  EXPECT_EQ(WebRequest(server.Base() + "/big", options), "");  // the body went to the buffer
+  EXPECT_EQ(body, big);
+  const char* const room = body.data();
+  EXPECT_EQ(WebRequest(server.Base() + "/small", options), "");
+  EXPECT_EQ(body, "small");
+  EXPECT_EQ(body.data(), room);  // the same memory, not given back and taken again
+  EXPECT_GE(body.capacity(), big.size());
+  // A failure empties it.
+  NetworkLimits limits;
+  limits.totalSeconds = 1;
+  SetNetworkLimits(limits);
+  EXPECT_EQ(WebRequest(server.Base() + "/gone", options), "");
+  EXPECT_EQ(body, "");
+}
+
 TEST_F(WebRequestTest, CancelledTransfersEndAtOnce) {
   std::atomic_int requests{0};
   RawHttpServer server([&](const std::string&) {

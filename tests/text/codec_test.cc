@@ -161,6 +161,15 @@ TEST(Codec, MatchesIcusConverterOnPagesAndRandomText) {
     ASSERT_EQ(FirstDifference(back, IcuConvert("utf-8", "windows-936-2000", gbk)), "equal");
     ASSERT_EQ(FirstDifference(back, FromWide(ToWide(gbk, kGbkCodePage, true), kUtf8CodePage, true)),
               "equal");
+    // And in one pass, into a buffer that keeps its room.
+    std::string through = "left over";
+    Utf8ThroughGbk(utf8, through);
+    ASSERT_EQ(FirstDifference(through, back), "equal");
+  }
+  for (const std::string& utf8 : {std::string("a€b한c\xff\xfe€"), std::string("cut\0here", 8)}) {
+    std::string through;
+    Utf8ThroughGbk(utf8, through);
+    EXPECT_EQ(through, GbkToUtf8(Utf8ToGbk(utf8)));
   }
 }
 

@@ -59,6 +59,29 @@ TEST(RegexMatcher, WorkerPatternTable) {
   }
 }
 
+TEST(RegexMatcher, APageAsItArrivedMatchesAsItsGbkText) {
+  const std::string head = "<li class=\"b_algo\"><h2>";
+  const std::string tail = "<cite><strong>a.com</strong>";
+  // A character GBK lacks (it becomes "?", so "." takes it either way), and
+  // U+2028, which ends a line in UTF-8 but not as GBK's "?".
+  const std::string page =
+      head + "一한" + tail + " " + head + "二\u2028三" + tail + " " + head + "四" + tail;
+  RegexMatcher asGbk;
+  asGbk.Search(Gbk(BlockPattern("a.com")), Utf8ToGbk(page));
+  RegexMatcher asPage;
+  // Page after page into one matcher: the captures stay right.
+  asPage.SearchPage(Gbk(BlockPattern("a.com")), "unrelated " + head + "x" + tail);
+  asPage.SearchPage(Gbk(BlockPattern("a.com")), page);
+  ASSERT_EQ(asPage.MatchCount(), 3);
+  ASSERT_EQ(asPage.MatchCount(), asGbk.MatchCount());
+  for (int i = 1; i <= 3; ++i) {
+    int at = 0, gbkAt = 0;
+    EXPECT_EQ(asPage.SubmatchText(i, 1, &at), asGbk.SubmatchText(i, 1, &gbkAt));
+    EXPECT_EQ(at, gbkAt);
+  }
+  EXPECT_EQ(GbkToUtf8(asPage.SubmatchText(2, 1)), "二?三");
+}
+
 TEST(RegexMatcher, EcmaScriptSemantics) {
   struct Case {
     std::string pattern, subject;
