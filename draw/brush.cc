@@ -69,12 +69,6 @@ constexpr int kCurveSteps = 16;
 
 // --- Brush and solid brush ---------------------------------------------------
 
-bool Brush::Delete() {
-  if (!m_created) return false;
-  m_created = false;
-  return Done(kOk);
-}
-
 void Brush::Fill(QPainter& painter, const QPainterPath& area, QPointF /*origin*/) const {
   painter.fillPath(area, ToQt());
 }
@@ -83,18 +77,6 @@ bool SolidBrush::Create(Argb colour) {
   m_colour = colour;
   m_created = Started();
   return m_created && Done(kOk);
-}
-
-bool SolidBrush::SetColor(Argb colour) {
-  if (!m_created) return Done(kInvalidParameter);
-  m_colour = colour;
-  return Done(kOk);
-}
-
-Argb SolidBrush::GetColor() {
-  if (!m_created) return Done(kInvalidParameter), 0;
-  Done(kOk);
-  return m_colour;
 }
 
 QBrush SolidBrush::ToQt() const {
@@ -113,37 +95,13 @@ bool LinearGradientBrush::Create(QPointF start, QPointF end, Argb startColour, A
   m_startColour = startColour;
   m_endColour = endColour;
   m_wrap = wrapMode;
-  m_stops = {{0.0, Colour(startColour)}, {1.0, Colour(endColour)}};
   m_created = true;
-  return Done(kOk);
-}
-
-bool LinearGradientBrush::SetPresetBlend(const std::vector<Argb>& colours,
-                                         const std::vector<float>& positions) {
-  if (!m_created || colours.size() < 2 || colours.size() != positions.size() ||
-      positions.front() != 0.0f || positions.back() != 1.0f)
-    return Done(kInvalidParameter);
-  m_stops.clear();
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    m_stops.append({positions[i], Colour(colours[i])});
-  return Done(kOk);
-}
-
-bool LinearGradientBrush::SetLinearBlend(float focus, float scale) {
-  if (!m_created || focus < 0 || focus > 1 || scale < 0 || scale > 1)
-    return Done(kInvalidParameter);
-  // From the start colour to the blend `scale` of the way to the end colour
-  // at `focus`, and back to the start colour.
-  const QColor peak = Colour(Lerp(m_startColour, m_endColour, scale));
-  m_stops = {{0.0, Colour(m_startColour)}, {focus, peak}};
-  if (focus < 1) m_stops.append({1.0, Colour(m_startColour)});
-  if (focus == 0) m_stops.front().second = peak;
   return Done(kOk);
 }
 
 QBrush LinearGradientBrush::ToQt() const {
   QLinearGradient gradient(m_start, m_end);
-  gradient.setStops(m_stops);
+  gradient.setStops({{0.0, Colour(m_startColour)}, {1.0, Colour(m_endColour)}});
   gradient.setSpread(m_wrap == kClamp  ? QGradient::PadSpread
                      : m_wrap == kTile ? QGradient::RepeatSpread
                                        : QGradient::ReflectSpread);
@@ -213,17 +171,10 @@ bool PathGradientBrush::SetCenterColor(Argb colour) {
   return Done(kOk);
 }
 
-bool PathGradientBrush::SetSurroundColors(const std::vector<Argb>& colours, int* count) {
+bool PathGradientBrush::SetSurroundColors(const std::vector<Argb>& colours) {
   if (!m_created || colours.empty() || colours.size() > static_cast<std::size_t>(m_pointCount))
     return Done(kInvalidParameter);
   m_surround = colours;
-  if (count) *count = static_cast<int>(colours.size());
-  return Done(kOk);
-}
-
-bool PathGradientBrush::SetCenterPoint(QPointF centre) {
-  if (!m_created) return Done(kInvalidParameter);
-  m_centre = centre;
   return Done(kOk);
 }
 

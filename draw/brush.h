@@ -21,7 +21,6 @@ class Brush {
  public:
   virtual ~Brush() = default;
   bool IsEmpty() const { return !m_created; }
-  bool Delete();
   // Fills `area`, given in the painter's coordinates, with the brush's
   // (0, 0) at `origin` there, which is the painter's brush origin too.
   virtual void Fill(QPainter& painter, const QPainterPath& area, QPointF origin) const;
@@ -35,8 +34,6 @@ class Brush {
 class SolidBrush : public Brush {
  public:
   bool Create(Argb colour);
-  bool SetColor(Argb colour);
-  Argb GetColor();
   QBrush ToQt() const override;
 
  private:
@@ -46,16 +43,12 @@ class SolidBrush : public Brush {
 class LinearGradientBrush : public Brush {
  public:
   bool Create(QPointF start, QPointF end, Argb startColour, Argb endColour, int wrapMode = kTile);
-  // Colours at positions from 0 (the start) to 1 (the end).
-  bool SetPresetBlend(const std::vector<Argb>& colours, const std::vector<float>& positions);
-  bool SetLinearBlend(float focus, float scale);
   QBrush ToQt() const override;
 
  private:
   QPointF m_start, m_end;
   Argb m_startColour = 0, m_endColour = 0;
   int m_wrap = kTile;
-  QGradientStops m_stops;
 };
 
 class TextureBrush : public Brush {
@@ -77,11 +70,8 @@ class PathGradientBrush : public Brush {
   bool CreateFromPath(const GraphicsPath& path);
   bool SetCenterColor(Argb colour);
   // One colour per path point, in order; the points past the last colour
-  // take the last one. More colours than points fail. `count` receives how
-  // many were taken.
-  bool SetSurroundColors(const std::vector<Argb>& colours, int* count = nullptr);
-  // Where the centre colour lies; the centre of the path's area unless set.
-  bool SetCenterPoint(QPointF centre);
+  // take the last one. More colours than points fail.
+  bool SetSurroundColors(const std::vector<Argb>& colours);
   // The share of the path, scaled about the centre, that takes the centre
   // colour whole.
   bool SetFocusScales(float x, float y);

@@ -1,5 +1,5 @@
 // The drawing layer that the skin engine draws with: images and bitmaps,
-// graphics surfaces, brushes, pens, paths, fonts, string formats and regions,
+// graphics surfaces, brushes, pens, paths, fonts and string formats,
 // over Qt's raster painting. Colours are ARGB values 0xAARRGGBB; coordinates
 // and sizes are floats; angles are degrees, clockwise on screen; texts are
 // GBK. Methods that act return a success flag, queries return the value or 0;
@@ -13,6 +13,5 @@
 #include "draw/image.h"
 #include "draw/path.h"
 #include "draw/pen.h"
-#include "draw/region.h"
 #include "draw/status.h"
 #include "draw/string_format.h"

@@ -35,12 +35,4 @@ void ApplyStyle(QFont& font, int style);
 // the figure of element `index`.
 bool IsClosingLine(const QPainterPath& path, int index, int figureStart);
 
-// An infinite area, as a very large rectangle.
-QPainterPath Everything();
-
-// `current` (infinite when `currentInfinite`) combined with `other` by a
-// CombineMode; `infinite` tells whether the result is infinite.
-QPainterPath CombinePaths(const QPainterPath& current, bool currentInfinite,
-                          const QPainterPath& other, int mode, bool* infinite);
-
 }  // namespace fernwick::draw::internal

@@ -18,6 +18,9 @@ void internal::ApplyStyle(QFont& font, int style) {
   font.setStrikeOut((style & kStrikeout) != 0);
 }
 
+namespace {
+
+// The installed family that stands for a family name; empty when none.
 QString ResolveFamily(const QString& name) {
   // Windows names of the program's fonts and the installed families that
   // stand in for them.
@@ -41,22 +44,13 @@ QString ResolveFamily(const QString& name) {
   return {};
 }
 
+}  // namespace
+
 bool FontFamily::CreateFromName(const Text& name) {
   m_family.clear();
   if (!Started()) return false;
   m_family = ResolveFamily(FromGbk(name));
   return Done(m_family.isEmpty() ? kFontFamilyNotFound : kOk);
-}
-
-Text FontFamily::FamilyName() const {
-  Done(m_family.isEmpty() ? kInvalidParameter : kOk);
-  return Utf8ToGbk(m_family.toStdString());
-}
-
-bool FontFamily::Delete() {
-  if (m_family.isEmpty()) return false;
-  m_family.clear();
-  return Done(kOk);
 }
 
 bool Font::CreateFromFamilyName(const Text& name, float size, int style, int unit) {
@@ -70,9 +64,6 @@ bool Font::CreateFromFamilyName(const Text& name, float size, int style, int uni
   else
     m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
   ApplyStyle(m_font, style);
-  m_style = style;
-  m_size = size;
-  m_unit = unit;
   m_created = true;
   return Done(kOk);
 }
@@ -81,19 +72,7 @@ bool Font::CreateFromQFont(const QFont& font) {
   m_created = false;
   if (!Started()) return false;
   m_font = font;
-  m_style = (font.bold() ? kBold : 0) | (font.italic() ? kItalic : 0) |
-            (font.underline() ? kUnderline : 0) | (font.strikeOut() ? kStrikeout : 0);
-  // A font has either a pixel size or a point size.
-  const bool pixels = font.pixelSize() > 0;
-  m_size = pixels ? static_cast<float>(font.pixelSize()) : static_cast<float>(font.pointSizeF());
-  m_unit = pixels ? kUnitPixel : kUnitPoint;
   m_created = true;
-  return Done(kOk);
-}
-
-bool Font::Delete() {
-  if (!m_created) return false;
-  m_created = false;
   return Done(kOk);
 }
 

@@ -30,6 +30,30 @@ void Stroke(QPainter& painter, const QPainterPath& path, const QPen& pen) {
     painter.strokePath(path, pen);
 }
 
+// An infinite area, as a very large rectangle.
+QPainterPath Everything() {
+  QPainterPath everything;
+  everything.addRect(-1e7, -1e7, 2e7, 2e7);
+  return everything;
+}
+
+// `current` (infinite when `currentInfinite`) combined with `other` by a
+// CombineMode; `infinite` tells whether the result is infinite.
+QPainterPath CombinePaths(const QPainterPath& current, bool currentInfinite,
+                          const QPainterPath& other, int mode, bool* infinite) {
+  *infinite = false;
+  const QPainterPath a = currentInfinite ? Everything() : current;
+  switch (mode) {
+    case kReplace: return other;
+    case kIntersect: return a.intersected(other);
+    case kUnion: return a.united(other);
+    case kXor: return a.united(other).subtracted(a.intersected(other));
+    case kExclude: return a.subtracted(other);
+    case kComplement: return other.subtracted(a);
+    default: *infinite = currentInfinite; return current;
+  }
+}
+
 bool IsHighQuality(int interpolation) {
   return interpolation == kInterpolationHighQuality ||
          interpolation == kInterpolationHighQualityBilinear ||
@@ -119,10 +143,6 @@ bool Graphics::SetCompositingMode(int mode) {
   return Done(kOk);
 }
 
-bool Graphics::SetCompositingQuality(int /*mode*/) {
-  return Ready() && Done(kOk);
-}
-
 bool Graphics::SetPixelOffsetMode(int mode) {
   if (!Ready()) return false;
   if (mode < kPixelOffsetDefault || mode > kPixelOffsetHalf) return Done(kInvalidParameter);
@@ -191,24 +211,14 @@ bool Graphics::DrawString(const Text& text, const Font& font, const Brush& brush
   });
 }
 
-bool Graphics::MeasureString(const Text& text, const Font& font, QRectF layout,
-                             const StringFormat* format, QRectF* bounds) {
-  if (!Ready() || font.IsEmpty() || bounds == nullptr) return Done(kInvalidParameter);
-  *bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
-  for (const PlacedLine& line : LayOutText(FromGbk(text), font.ToQt(), layout, format))
-    *bounds = bounds->isNull() ? line.box : bounds->united(line.box);
-  return Done(kOk);
-}
-
 bool Graphics::DrawImage(const Image& image, float x, float y) {
   if (!Ready() || !image.m_image) return Done(kInvalidParameter);
   return Paint(Layer::kPixels,
                [&](QPainter& painter) { painter.drawImage(QPointF(x, y), *image.m_image); });
 }
 
-bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, float height,
-                             int unit) {
-  if (!Ready() || !image.m_image || unit != kUnitPixel) return Done(kInvalidParameter);
+bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, float height) {
+  if (!Ready() || !image.m_image) return Done(kInvalidParameter);
   const QImage& source = *image.m_image;
   const QRectF target(x, y, width, height);
   const QTransform& world = m_state.world;
@@ -266,46 +276,10 @@ bool Graphics::ResetClip() {
   return Done(kOk);
 }
 
-bool Graphics::Apply(const QTransform& step, int order) {
+bool Graphics::TranslateTransform(float dx, float dy) {
   if (!Ready()) return false;
-  if (order != kPrepend && order != kAppend) return Done(kInvalidParameter);
-  // Qt composes row vectors: a * b applies a first. Prepending a step makes
-  // it act before the current transform.
-  m_state.world = order == kPrepend ? step * m_state.world : m_state.world * step;
-  return Done(kOk);
-}
-
-bool Graphics::TranslateTransform(float dx, float dy, int order) {
-  return Apply(QTransform::fromTranslate(dx, dy), order);
-}
-
-bool Graphics::ScaleTransform(float sx, float sy, int order) {
-  return Apply(QTransform::fromScale(sx, sy), order);
-}
-
-bool Graphics::RotateTransform(float angle, int order) {
-  return Apply(QTransform().rotate(angle), order);
-}
-
-bool Graphics::RotateAt(float angle, QPointF centre, int order) {
-  // Both orders give the rotation about the point, acting before (prepend)
-  // or after (append) the current transform.
-  const QTransform about = QTransform::fromTranslate(-centre.x(), -centre.y()) *
-                           QTransform().rotate(angle) *
-                           QTransform::fromTranslate(centre.x(), centre.y());
-  return Apply(about, order);
-}
-
-bool Graphics::ScaleAt(float sx, float sy, QPointF centre, int order) {
-  const QTransform about = QTransform::fromTranslate(-centre.x(), -centre.y()) *
-                           QTransform::fromScale(sx, sy) *
-                           QTransform::fromTranslate(centre.x(), centre.y());
-  return Apply(about, order);
-}
-
-bool Graphics::ResetTransform() {
-  if (!Ready()) return false;
-  m_state.world = QTransform();
+  // Qt composes row vectors: a * b applies a first.
+  m_state.world = QTransform::fromTranslate(dx, dy) * m_state.world;
   return Done(kOk);
 }
 

@@ -64,7 +64,6 @@ class Graphics {
   // Bilinear unless nearest neighbour; the high-quality modes average the
   // whole source when an image shrinks.
   bool SetInterpolationMode(int mode);
-  bool SetCompositingQuality(int mode);
   // Source-over blends what is drawn with what is there; source-copy
   // replaces it, alpha and all.
   bool SetCompositingMode(int mode);
@@ -84,25 +83,14 @@ class Graphics {
   // aligns about that edge.
   bool DrawString(const Text& text, const Font& font, const Brush& brush, QRectF layout,
                   const StringFormat* format);
-  // The rectangle that DrawString fills with its lines.
-  bool MeasureString(const Text& text, const Font& font, QRectF layout, const StringFormat* format,
-                     QRectF* bounds);
   bool DrawImage(const Image& image, float x, float y);
   // The whole image stretched into the rectangle.
-  bool DrawImageRect(const Image& image, float x, float y, float width, float height,
-                     int unit = kUnitPixel);
+  bool DrawImageRect(const Image& image, float x, float y, float width, float height);
   bool SetClipPath(const GraphicsPath& path, int mode = kReplace);
   bool SetClipRect(float x, float y, float width, float height, int mode = kReplace);
   bool ResetClip();
-  bool TranslateTransform(float dx, float dy, int order = kPrepend);
-  bool ScaleTransform(float sx, float sy, int order = kPrepend);
-  bool RotateTransform(float angle, int order = kPrepend);
-  // Rotation and scaling about a point: with kPrepend translate by the point,
-  // apply, translate back; with kAppend the other way round.
-  bool RotateAt(float angle, QPointF centre, int order = kPrepend);
-  bool ScaleAt(float sx, float sy, QPointF centre, int order = kPrepend);
-  bool ResetTransform();
-  QTransform Transform() const { return m_state.world; }
+  // Moves what is drawn afterwards by (dx, dy), before the transform so far.
+  bool TranslateTransform(float dx, float dy);
 
  private:
   // What a drawing call draws: shapes take the pixel offset, images and text
@@ -124,7 +112,6 @@ class Graphics {
   template <typename Draw>
   bool Paint(Layer layer, Draw&& draw);
   bool Combine(const QPainterPath& deviceArea, int mode);
-  bool Apply(const QTransform& step, int order);
 
   std::shared_ptr<QImage> m_target;
   State m_state;

@@ -40,12 +40,6 @@ const char* QtFormatOf(std::string_view id) {
   return nullptr;
 }
 
-std::string IdOfQtFormat(const QByteArray& name) {
-  for (const Format& format : kFormats)
-    if (name == format.qtName) return format.id;
-  return {};
-}
-
 }  // namespace
 
 bool Image::LoadFromBytes(std::string_view bytes) {
@@ -56,12 +50,10 @@ bool Image::LoadFromBytes(std::string_view bytes) {
   QBuffer buffer;
   buffer.setData(data);
   QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
   QImage decoded = reader.read();
   if (decoded.isNull()) return Done(kUnknownImageFormat);
   m_image = std::make_shared<QImage>(
       decoded.convertToFormat(decoded.hasAlphaChannel() ? kStorage : kOpaqueStorage));
-  m_rawFormat = IdOfQtFormat(format);
   return Done(kOk);
 }
 
@@ -75,12 +67,12 @@ bool Image::LoadFromFile(const Text& path) {
   return LoadFromBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
-Bytes Image::SaveToBytes(std::optional<std::string_view> format) {
+Bytes Image::SaveToBytes(std::string_view format) {
   if (!m_image) {
     Done(kInvalidParameter);
     return {};
   }
-  const char* qtFormat = QtFormatOf(format.value_or(m_rawFormat));
+  const char* qtFormat = QtFormatOf(format);
   if (qtFormat == nullptr || !QImageWriter::supportedImageFormats().contains(qtFormat)) {
     Done(kUnknownImageFormat);  // no encoder for it
     return {};
@@ -91,15 +83,6 @@ Bytes Image::SaveToBytes(std::optional<std::string_view> format) {
   QImageWriter writer(&buffer, qtFormat);
   Done(writer.write(*m_image) ? kOk : kGenericError);
   return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
-}
-
-bool Image::SaveToFile(const Text& path, std::string_view format) {
-  const Bytes bytes = SaveToBytes(format);
-  if (bytes.empty()) return false;
-  QFile file(FromGbk(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Done(kGenericError);
-  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  return Done(written == static_cast<qint64>(bytes.size()) ? kOk : kGenericError);
 }
 
 unsigned Image::Width() {
@@ -114,23 +97,14 @@ unsigned Image::Height() {
   return static_cast<unsigned>(m_image->height());
 }
 
-bool Image::Dispose() {
-  if (!m_image) return false;  // the status stays as it was
-  m_image.reset();
-  m_rawFormat.clear();
-  return Done(kOk);
-}
-
-bool Bitmap::CreateFromSize(int width, int height, int pixelFormat) {
+bool Bitmap::CreateFromSize(int width, int height) {
   m_image.reset();
   if (!Started()) return false;
-  if (width <= 0 || height <= 0 || pixelFormat != kDefaultPixelFormat)
-    return Done(kInvalidParameter);
+  if (width <= 0 || height <= 0) return Done(kInvalidParameter);
   auto image = std::make_shared<QImage>(width, height, kStorage);
   if (image->isNull()) return Done(kOutOfMemory);
   image->fill(Qt::transparent);
   m_image = std::move(image);
-  m_rawFormat = kFormatPng;
   return Done(kOk);
 }
 
@@ -141,7 +115,6 @@ bool Bitmap::CreateFromPixels(const QImage& pixels) {
   auto image = std::make_shared<QImage>(pixels.convertToFormat(kStorage));
   if (image->isNull()) return Done(kOutOfMemory);
   m_image = std::move(image);
-  m_rawFormat = kFormatPng;
   return Done(kOk);
 }
 
@@ -154,7 +127,6 @@ bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height)
   auto image = std::make_shared<QImage>(pixels->copy(area));
   if (image->isNull()) return Done(kOutOfMemory);
   m_image = std::move(image);
-  m_rawFormat = kFormatPng;
   return Done(kOk);
 }
 

@@ -5,16 +5,12 @@
 #include <QtGui/QImage>
 
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "draw/status.h"
 #include "text/text.h"
 
 namespace fernwick::draw {
-
-constexpr int kDefaultPixelFormat = 0x26200A;  // 32 bits per pixel, ARGB
 
 // The encoders' formats by their identifiers.
 inline constexpr char kFormatBmp[] = "{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}";
@@ -37,13 +33,10 @@ class Image {
   bool LoadFromBytes(std::string_view bytes);
   bool LoadFromFile(const Text& path);
   // Encodes by a format identifier ("{B96B3CAF-...}" for PNG); empty bytes
-  // when no encoder has that format. Without a format, the loaded format.
-  Bytes SaveToBytes(std::optional<std::string_view> format = std::nullopt);
-  // False, and nothing written, when no encoder has the format.
-  bool SaveToFile(const Text& path, std::string_view format);
+  // when no encoder has that format.
+  Bytes SaveToBytes(std::string_view format);
   unsigned Width();
   unsigned Height();
-  bool Dispose();
 
   // For the drawing layer itself and for tests.
   const QImage* Pixels() const { return m_image.get(); }
@@ -51,13 +44,12 @@ class Image {
  protected:
   friend class Graphics;
   std::shared_ptr<QImage> m_image;
-  std::string m_rawFormat;  // the identifier of the format it was loaded from
 };
 
 class Bitmap : public Image {
  public:
-  bool CreateFromSize(int width, int height, int pixelFormat = kDefaultPixelFormat);
-  bool CreateFromBytes(std::string_view bytes) { return LoadFromBytes(bytes); }
+  // A transparent bitmap, 32 bits per pixel.
+  bool CreateFromSize(int width, int height);
   // A bitmap of pixels made elsewhere (a window grabbed from the screen).
   bool CreateFromPixels(const QImage& pixels);
   // A copy of the rectangle of `source` that lies inside it, pixel for pixel.

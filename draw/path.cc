@@ -3,7 +3,6 @@
 #include <QtGui/QFontMetricsF>
 
 #include <algorithm>
-#include <cmath>
 
 #include "draw/draw_internal.h"
 #include "draw/font.h"
@@ -23,23 +22,13 @@ bool IsClosingLine(const QPainterPath& path, int index, int figureStart) {
 
 }  // namespace internal
 
-bool GraphicsPath::Create(int fillMode) {
+bool GraphicsPath::Create() {
   m_created = false;
   if (!Started()) return false;
-  if (fillMode != kAlternate && fillMode != kWinding) return Done(kInvalidParameter);
   m_path = QPainterPath();
-  m_path.setFillRule(fillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  m_path.setFillRule(Qt::OddEvenFill);
   m_figureOpen = false;
   m_created = true;
-  return Done(kOk);
-}
-
-bool GraphicsPath::Reset() {
-  if (!m_created) return Done(kInvalidParameter);
-  const Qt::FillRule rule = m_path.fillRule();
-  m_path = QPainterPath();
-  m_path.setFillRule(rule);
-  m_figureOpen = false;
   return Done(kOk);
 }
 
@@ -93,18 +82,6 @@ bool GraphicsPath::AddEllipse(float x, float y, float width, float height) {
   return Done(kOk);
 }
 
-bool GraphicsPath::AddRoundedRectangle(float x, float y, float width, float height, int roundness) {
-  if (!m_created) return Done(kInvalidParameter);
-  roundness = std::clamp(roundness, 1, 100);
-  const float w = std::max(1.0f, std::trunc(width * static_cast<float>(roundness) / 100.0f));
-  const float h = std::max(1.0f, std::trunc(height * static_cast<float>(roundness) / 100.0f));
-  AddArc(x + width - w, y, w, h, 270, 90);
-  AddArc(x + width - w, y + height - h, w, h, 0, 90);
-  AddArc(x, y + height - h, w, h, 90, 90);
-  AddArc(x, y, w, h, 180, 90);
-  return CloseFigure();
-}
-
 bool GraphicsPath::AddRoundRect(float x, float y, float width, float height, int r) {
   if (!m_created) return Done(kInvalidParameter);
   const float d = static_cast<float>(std::clamp(r, 1, 100));
@@ -134,13 +111,6 @@ bool GraphicsPath::AddString(const Text& text, const FontFamily& family, int sty
   if (lineAlignment == kFar) top += layout.height() - metrics.height();
   m_path.addText(left, top, font, string);
   m_figureOpen = false;
-  return Done(kOk);
-}
-
-bool GraphicsPath::Delete() {
-  if (!m_created) return false;
-  m_created = false;
-  m_path = QPainterPath();
   return Done(kOk);
 }
 

@@ -9,33 +9,26 @@
 
 namespace fernwick::draw {
 
-enum FillMode : int { kAlternate = 0, kWinding = 1 };
-
 class FontFamily;
 class StringFormat;
 
 class GraphicsPath {
  public:
-  bool Create(int fillMode = kAlternate);
-  bool Reset();
+  // An empty path; overlapping figures fill alternately.
+  bool Create();
   bool CloseFigure();
   bool AddLine(float x1, float y1, float x2, float y2);
   // Angles in degrees, clockwise on screen from the x axis.
   bool AddArc(float x, float y, float width, float height, float startAngle, float sweepAngle);
   bool AddRectangle(float x, float y, float width, float height);
   bool AddEllipse(float x, float y, float width, float height);
-  // Corners a quarter of an ellipse of width and height times roundness/100
-  // (1 to 100, cut to whole numbers).
-  bool AddRoundedRectangle(float x, float y, float width, float height, int roundness);
   // Corners of arc diameter r (1 to 100).
   bool AddRoundRect(float x, float y, float width, float height, int r);
   bool AddString(const Text& text, const FontFamily& family, int style, int emSize, QRectF layout,
                  const StringFormat* format);
-  bool Delete();
   // The points that define the path: ends of lines, ends and control points
   // of curves; a closed figure does not repeat its start.
   int PointCount() const;
-  QRectF Bounds() const { return m_path.boundingRect(); }
   const QPainterPath& ToQt() const { return m_path; }
   bool IsEmpty() const { return !m_created; }
 

@@ -12,15 +12,13 @@ class Brush;
 class Pen {
  public:
   // Width 0 draws one pixel wide whatever the transform.
-  bool Create(Argb colour, float width = 1, int unit = kUnitWorld);
-  bool CreateFromBrush(const Brush& brush, float width = 1, int unit = kUnitWorld);
-  bool SetWidth(float width);
-  bool Delete();
+  bool Create(Argb colour, float width = 1);
+  bool CreateFromBrush(const Brush& brush, float width = 1);
   const QPen& ToQt() const { return m_pen; }
   bool IsEmpty() const { return !m_created; }
 
  private:
-  bool Make(const QBrush& fill, float width, int unit);
+  bool Make(const QBrush& fill, float width);
 
   QPen m_pen;
   bool m_created = false;

@@ -23,7 +23,6 @@ enum Status : int {
 };
 
 enum Unit : int { kUnitWorld = 0, kUnitDisplay = 1, kUnitPixel = 2, kUnitPoint = 3 };
-enum MatrixOrder : int { kPrepend = 0, kAppend = 1 };
 enum CombineMode : int {
   kReplace = 0,
   kIntersect = 1,

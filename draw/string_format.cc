@@ -5,16 +5,10 @@
 namespace fernwick::draw {
 using namespace internal;
 
-bool StringFormat::Create(int flags, int /*language*/) {
+bool StringFormat::Create(int flags) {
   m_created = Started();
   m_flags = flags;
   return m_created && Done(kOk);
-}
-
-bool StringFormat::SetFlags(int flags) {
-  if (!m_created) return Done(kInvalidParameter);
-  m_flags = flags;
-  return Done(kOk);
 }
 
 bool StringFormat::SetAlignment(int alignment) {
@@ -33,12 +27,6 @@ bool StringFormat::SetTrimming(int trimming) {
   if (!m_created || trimming < kTrimNone || trimming > kTrimEllipsisPath)
     return Done(kInvalidParameter);
   m_trimming = trimming;
-  return Done(kOk);
-}
-
-bool StringFormat::Delete() {
-  if (!m_created) return false;
-  m_created = false;
   return Done(kOk);
 }
 }  // namespace fernwick::draw

@@ -20,12 +20,11 @@ constexpr int kStringFormatNoClip = 0x4000;
 
 class StringFormat {
  public:
-  bool Create(int flags = 0, int language = 0);
-  bool SetFlags(int flags);
+  // `flags`: kStringFormatNoWrap, kStringFormatNoClip.
+  bool Create(int flags = 0);
   bool SetAlignment(int alignment);
   bool SetLineAlignment(int alignment);
   bool SetTrimming(int trimming);
-  bool Delete();
   int Flags() const { return m_flags; }
   int Alignment() const { return m_alignment; }
   int LineAlignment() const { return m_lineAlignment; }

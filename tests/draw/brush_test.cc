@@ -13,40 +13,6 @@ TEST_F(DrawTest, VerticalGradient) {
   EXPECT_TRUE(Near(bitmap.GetPixel(5, 0), 0xFFFF0000));
   EXPECT_TRUE(Near(bitmap.GetPixel(5, 50), 0xFF7F0080));
   EXPECT_TRUE(Near(bitmap.GetPixel(5, 99), 0xFF0000FF));
-  // A linear blend peaks at its focus and falls back.
-  ASSERT_TRUE(brush.SetLinearBlend(0.5f, 1.0f));
-  graphics.FillRectangle(brush, 0, 0, 10, 101);
-  EXPECT_TRUE(Near(bitmap.GetPixel(5, 1), 0xFFFF0000, 16));
-  EXPECT_TRUE(Near(bitmap.GetPixel(5, 50), 0xFF0000FF, 16));
-  EXPECT_FALSE(brush.SetPresetBlend({0xFF000000}, {0.0f}));
-}
-
-TEST_F(DrawTest, PresetBlendGoesThroughEveryColour) {
-  Canvas(101, 4);
-  LinearGradientBrush brush;
-  ASSERT_TRUE(brush.Create({0, 0}, {100, 0}, 0xFF000000, 0xFF000000, kClamp));
-  ASSERT_TRUE(brush.SetPresetBlend({0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0.0f, 0.25f, 1.0f}));
-  ASSERT_TRUE(graphics.FillRectangle(brush, 0, 0, 101, 4));
-  const struct {
-    int x;
-    Argb colour;
-  } probes[] = {
-      {0, 0xFFFF0000}, {12, 0xFF808000}, {25, 0xFF00FF00}, {62, 0xFF008080}, {100, 0xFF0000FF},
-  };
-  for (const auto& probe : probes)
-    EXPECT_TRUE(Near(bitmap.GetPixel(probe.x, 2), probe.colour, 10)) << probe.x;
-  struct {
-    std::vector<Argb> colours;
-    std::vector<float> positions;
-  } invalid[] = {
-      {{0xFF000000, 0xFFFFFFFF}, {0.0f}},
-      {{0xFF000000, 0xFFFFFFFF}, {0.1f, 1.0f}},
-      {{0xFF000000, 0xFFFFFFFF}, {0.0f, 0.9f}},
-  };
-  for (const auto& blend : invalid) {
-    EXPECT_FALSE(brush.SetPresetBlend(blend.colours, blend.positions));
-    EXPECT_EQ(LastStatus(), kInvalidParameter);
-  }
 }
 
 TEST_F(DrawTest, PathGradientFromCentreToRim) {
@@ -57,9 +23,7 @@ TEST_F(DrawTest, PathGradientFromCentreToRim) {
   PathGradientBrush brush;
   ASSERT_TRUE(brush.CreateFromPath(ellipse));
   ASSERT_TRUE(brush.SetCenterColor(0xFFFFFFFF));
-  int count = 0;
-  ASSERT_TRUE(brush.SetSurroundColors({0xFF000000}, &count));
-  EXPECT_EQ(count, 1);
+  ASSERT_TRUE(brush.SetSurroundColors({0xFF000000}));
   ASSERT_TRUE(graphics.FillPath(brush, ellipse));
   EXPECT_TRUE(Near(bitmap.GetPixel(50, 50), 0xFFFFFFFF, 16));
   EXPECT_TRUE(Near(bitmap.GetPixel(50, 2), 0xFF000000, 24));
@@ -125,33 +89,12 @@ TEST_F(DrawTest, SurroundColoursBeyondThePathsPointsFail) {
   PathGradientBrush brush;
   ASSERT_TRUE(brush.CreateFromPath(square));
   brush.SetCenterColor(0xFF000000);
-  int count = 0;
-  ASSERT_TRUE(brush.SetSurroundColors(std::vector<Argb>(4, 0xFF0000FF), &count));
-  EXPECT_EQ(count, 4);
-  count = -1;
-  EXPECT_FALSE(brush.SetSurroundColors(std::vector<Argb>(5, 0xFFFF0000), &count));
+  ASSERT_TRUE(brush.SetSurroundColors(std::vector<Argb>(4, 0xFF0000FF)));
+  EXPECT_FALSE(brush.SetSurroundColors(std::vector<Argb>(5, 0xFFFF0000)));
   EXPECT_EQ(LastStatus(), kInvalidParameter);
-  EXPECT_EQ(count, -1);
   Canvas(10, 10);
   graphics.FillPath(brush, square);
   EXPECT_TRUE(Near(bitmap.GetPixel(0, 0), 0xFF0000E6, 8));  // the brush is unchanged
-}
-
-TEST_F(DrawTest, PathGradientCentrePoint) {
-  GraphicsPath square;
-  square.Create();
-  square.AddRectangle(0, 0, 100, 100);
-  PathGradientBrush brush;
-  ASSERT_TRUE(brush.CreateFromPath(square));
-  brush.SetCenterColor(0xFFFFFFFF);
-  brush.SetSurroundColors({0xFF000000});
-  ASSERT_TRUE(brush.SetCenterPoint({25, 50}));
-  Canvas(100, 100);
-  ASSERT_TRUE(graphics.FillPath(brush, square));
-  EXPECT_TRUE(Near(bitmap.GetPixel(25, 50), 0xFFFFFFFF, 8));
-  EXPECT_TRUE(Near(bitmap.GetPixel(50, 50), 0xFFAAAAAA, 8));  // a third of the way out
-  EXPECT_TRUE(Near(bitmap.GetPixel(75, 50), 0xFF555555, 8));  // two thirds
-  EXPECT_TRUE(Near(bitmap.GetPixel(12, 50), 0xFF808080, 8));  // half way to the near edge
 }
 
 TEST_F(DrawTest, FlippedTiles) {

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "draw/text_layout.h"
 #include "tests/draw/draw_fixture.h"
 #include "text/codec.h"
 
@@ -19,9 +20,11 @@ class TextTest : public DrawTest {
     ASSERT_TRUE(format.Create());
   }
 
+  // The rectangle that DrawString fills with the text's lines.
   QRectF Measure(const char* text, QRectF layout) {
-    QRectF bounds;
-    EXPECT_TRUE(graphics.MeasureString(Gbk(text), font, layout, &format, &bounds));
+    QRectF bounds(layout.topLeft(), QSizeF(0, 0));
+    for (const PlacedLine& line : LayOutText(QString::fromUtf8(text), font.ToQt(), layout, &format))
+      bounds = bounds.isNull() ? line.box : bounds.united(line.box);
     return bounds;
   }
 
@@ -38,9 +41,7 @@ TEST_F(TextTest, FontsByFamilyName) {
   FontFamily family;
   EXPECT_FALSE(family.CreateFromName("No Such Family 12345"));
   ASSERT_TRUE(family.CreateFromName(Gbk("宋体")));
-  EXPECT_FALSE(family.FamilyName().empty());
-  EXPECT_TRUE(family.Delete());
-  EXPECT_FALSE(family.Delete());
+  EXPECT_FALSE(family.ToQt().isEmpty());
 }
 
 TEST_F(TextTest, FontsFromAControlsFont) {
@@ -51,23 +52,11 @@ TEST_F(TextTest, FontsFromAControlsFont) {
   QFont points(QStringLiteral("AR PL UMing CN"), 9);
   points.setItalic(true);
   points.setStrikeOut(true);
-  struct Case {
-    QFont control;
-    int style;
-    float size;
-    int unit;
-  } cases[] = {
-      {pixels, kBold | kUnderline, 13, kUnitPixel},
-      {points, kItalic | kStrikeout, 9, kUnitPoint},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.unit);
+  for (const QFont& control : {pixels, points}) {
+    SCOPED_TRACE(control.family().toStdString());
     Font captions;
-    ASSERT_TRUE(captions.CreateFromQFont(c.control));
-    EXPECT_EQ(captions.Style(), c.style);
-    EXPECT_EQ(captions.Size(), c.size);
-    EXPECT_EQ(captions.SizeUnit(), c.unit);
-    EXPECT_EQ(captions.ToQt(), c.control);
+    ASSERT_TRUE(captions.CreateFromQFont(control));
+    EXPECT_EQ(captions.ToQt(), control);
     Canvas(100, 30);
     ASSERT_TRUE(graphics.DrawString(Gbk("给我搜"), captions, black, {0, 0, 100, 30}, nullptr));
     EXPECT_FALSE(Ink(bitmap).isEmpty());
@@ -127,7 +116,7 @@ TEST_F(TextTest, MeasuredSizeMatchesTheInk) {
 TEST_F(TextTest, TrimmingShortensALineThatIsTooLong) {
   const char* text = "很长很长很长很长很长的名称";
   const QRectF layout(0, 0, 60, 20);
-  format.SetFlags(kStringFormatNoWrap);
+  ASSERT_TRUE(format.Create(kStringFormatNoWrap));
   std::map<int, QImage> drawn;
   for (const int trimming : {kTrimNone, kTrimCharacter, kTrimWord, kTrimEllipsisCharacter,
                              kTrimEllipsisWord, kTrimEllipsisPath}) {
