@@ -76,7 +76,7 @@ void Brush::Fill(QPainter& painter, const QPainterPath& area, QPointF /*origin*/
 bool SolidBrush::Create(Argb colour) {
   m_colour = colour;
   m_created = Started();
-  return m_created && Done(kOk);
+  return m_created;
 }
 
 QBrush SolidBrush::ToQt() const {
@@ -89,14 +89,14 @@ bool LinearGradientBrush::Create(QPointF start, QPointF end, Argb startColour, A
                                  int wrapMode) {
   m_created = false;
   if (!Started()) return false;
-  if (start == end || wrapMode < kTile || wrapMode > kClamp) return Done(kInvalidParameter);
+  if (start == end || wrapMode < kTile || wrapMode > kClamp) return false;
   m_start = start;
   m_end = end;
   m_startColour = startColour;
   m_endColour = endColour;
   m_wrap = wrapMode;
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 QBrush LinearGradientBrush::ToQt() const {
@@ -113,8 +113,7 @@ QBrush LinearGradientBrush::ToQt() const {
 bool TextureBrush::Create(const Image& image, int wrapMode) {
   m_created = false;
   if (!Started()) return false;
-  if (image.Pixels() == nullptr || wrapMode < kTile || wrapMode > kClamp)
-    return Done(kInvalidParameter);
+  if (image.Pixels() == nullptr || wrapMode < kTile || wrapMode > kClamp) return false;
   const QImage& source = *image.Pixels();
   m_clamp = wrapMode == kClamp;
   const bool flipX = wrapMode == kTileFlipX || wrapMode == kTileFlipXY;
@@ -133,7 +132,7 @@ bool TextureBrush::Create(const Image& image, int wrapMode) {
     if (flipX && flipY) painter.drawImage(w, h, source.mirrored(true, true));
   }
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 void TextureBrush::Fill(QPainter& painter, const QPainterPath& area, QPointF origin) const {
@@ -157,32 +156,32 @@ struct PathGradientBrush::Edge {
 bool PathGradientBrush::CreateFromPath(const GraphicsPath& path) {
   m_created = false;
   if (!Started()) return false;
-  if (path.PointCount() < 2) return Done(kInvalidParameter);
+  if (path.PointCount() < 2) return false;
   m_path = path.ToQt();
   m_pointCount = path.PointCount();
   m_centre = Centroid(m_path);
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 bool PathGradientBrush::SetCenterColor(Argb colour) {
-  if (!m_created) return Done(kInvalidParameter);
+  if (!m_created) return false;
   m_centreColour = colour;
-  return Done(kOk);
+  return true;
 }
 
 bool PathGradientBrush::SetSurroundColors(const std::vector<Argb>& colours) {
   if (!m_created || colours.empty() || colours.size() > static_cast<std::size_t>(m_pointCount))
-    return Done(kInvalidParameter);
+    return false;
   m_surround = colours;
-  return Done(kOk);
+  return true;
 }
 
 bool PathGradientBrush::SetFocusScales(float x, float y) {
-  if (!m_created) return Done(kInvalidParameter);
+  if (!m_created) return false;
   m_focusX = std::clamp(x, 0.0f, 1.0f);
   m_focusY = std::clamp(y, 0.0f, 1.0f);
-  return Done(kOk);
+  return true;
 }
 
 std::vector<PathGradientBrush::Edge> PathGradientBrush::Rim() const {

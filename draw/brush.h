@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 
 namespace fernwick::draw {
 

@@ -7,16 +7,13 @@
 #include <QtGui/QFont>
 #include <QtGui/QPainterPath>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 #include "text/codec.h"
 #include "text/text.h"
 
 namespace fernwick::draw::internal {
 
-// Stores the status for LastStatus() and gives whether it is success.
-bool Done(int status);
-
-// Whether the layer is started; when not, the status says so.
+// Whether the layer is started.
 bool Started();
 
 inline QColor Colour(Argb argb) {

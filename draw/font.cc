@@ -50,14 +50,14 @@ bool FontFamily::CreateFromName(const Text& name) {
   m_family.clear();
   if (!Started()) return false;
   m_family = ResolveFamily(FromGbk(name));
-  return Done(m_family.isEmpty() ? kFontFamilyNotFound : kOk);
+  return !m_family.isEmpty();
 }
 
 bool Font::CreateFromFamilyName(const Text& name, float size, int style, int unit) {
   m_created = false;
   FontFamily family;
   if (!family.CreateFromName(name)) return false;
-  if (size <= 0 || unit < kUnitWorld || unit > kUnitPoint) return Done(kInvalidParameter);
+  if (size <= 0 || unit < kUnitWorld || unit > kUnitPoint) return false;
   m_font = QFont(family.ToQt());
   if (unit == kUnitPoint)
     m_font.setPointSizeF(size);
@@ -65,7 +65,7 @@ bool Font::CreateFromFamilyName(const Text& name, float size, int style, int uni
     m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
   ApplyStyle(m_font, style);
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 bool Font::CreateFromQFont(const QFont& font) {
@@ -73,7 +73,7 @@ bool Font::CreateFromQFont(const QFont& font) {
   if (!Started()) return false;
   m_font = font;
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 }  // namespace fernwick::draw

@@ -67,20 +67,20 @@ bool IsHighQuality(int interpolation) {
 bool Graphics::CreateOnImage(Image& image) {
   m_target.reset();
   if (!Started()) return false;
-  if (!image.m_image) return Done(kInvalidParameter);
+  if (!image.m_image) return false;
   m_target = image.m_image;
   m_state = State();
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::Delete() {
   if (!m_target) return false;
   m_target.reset();
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::Ready() {
-  return m_target != nullptr || Done(kInvalidParameter);
+  return m_target != nullptr;
 }
 
 // Qt's pixel centres lie at +0.5. Under anti-aliasing, shapes move there
@@ -103,8 +103,7 @@ bool Graphics::Paint(Layer layer, Draw&& draw) {
   // A painter for this call only: Qt lets one painter at a time work on an
   // image, and several Graphics may take turns on it.
   QPainter painter;
-  if (!painter.begin(m_target.get()))
-    return Done(kGenericError);  // a painter from outside holds it
+  if (!painter.begin(m_target.get())) return false;  // a painter from outside holds it
   painter.setRenderHint(QPainter::Antialiasing, m_state.antialias);
   painter.setRenderHint(QPainter::SmoothPixmapTransform,
                         m_state.interpolation != kInterpolationNearestNeighbor);
@@ -117,37 +116,35 @@ bool Graphics::Paint(Layer layer, Draw&& draw) {
     painter.setBrushOrigin(BrushOrigin());
   }
   draw(painter);
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::SetSmoothingMode(int mode) {
   if (!Ready()) return false;
-  if (mode < kSmoothingDefault || mode > kSmoothingAntiAlias8x8) return Done(kInvalidParameter);
+  if (mode < kSmoothingDefault || mode > kSmoothingAntiAlias8x8) return false;
   m_state.antialias = mode == kSmoothingHighQuality || mode >= kSmoothingAntiAlias;
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::SetInterpolationMode(int mode) {
   if (!Ready()) return false;
-  if (mode < kInterpolationDefault || mode > kInterpolationHighQualityBicubic)
-    return Done(kInvalidParameter);
+  if (mode < kInterpolationDefault || mode > kInterpolationHighQualityBicubic) return false;
   m_state.interpolation = mode;
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::SetCompositingMode(int mode) {
   if (!Ready()) return false;
-  if (mode != kCompositingSourceOver && mode != kCompositingSourceCopy)
-    return Done(kInvalidParameter);
+  if (mode != kCompositingSourceOver && mode != kCompositingSourceCopy) return false;
   m_state.sourceCopy = mode == kCompositingSourceCopy;
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::SetPixelOffsetMode(int mode) {
   if (!Ready()) return false;
-  if (mode < kPixelOffsetDefault || mode > kPixelOffsetHalf) return Done(kInvalidParameter);
+  if (mode < kPixelOffsetDefault || mode > kPixelOffsetHalf) return false;
   m_state.halfPixelOffset = mode == kPixelOffsetHighQuality || mode == kPixelOffsetHalf;
-  return Done(kOk);
+  return true;
 }
 
 // --- Drawing -----------------------------------------------------------------
@@ -162,33 +159,33 @@ bool Graphics::Clear(Argb colour) {
 }
 
 bool Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
-  if (!Ready() || pen.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || pen.IsEmpty()) return false;
   QPainterPath line(QPointF(x1, y1));
   line.lineTo(x2, y2);
   return Paint(Layer::kShapes, [&](QPainter& painter) { Stroke(painter, line, pen.ToQt()); });
 }
 
 bool Graphics::DrawRectangle(const Pen& pen, float x, float y, float width, float height) {
-  if (!Ready() || pen.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || pen.IsEmpty()) return false;
   QPainterPath rect;
   rect.addRect(x, y, width, height);
   return Paint(Layer::kShapes, [&](QPainter& painter) { Stroke(painter, rect, pen.ToQt()); });
 }
 
 bool Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
-  if (!Ready() || pen.IsEmpty() || path.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || pen.IsEmpty() || path.IsEmpty()) return false;
   return Paint(Layer::kShapes,
                [&](QPainter& painter) { Stroke(painter, path.ToQt(), pen.ToQt()); });
 }
 
 bool Graphics::FillPath(const Brush& brush, const GraphicsPath& path) {
-  if (!Ready() || brush.IsEmpty() || path.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || brush.IsEmpty() || path.IsEmpty()) return false;
   return Paint(Layer::kShapes,
                [&](QPainter& painter) { brush.Fill(painter, path.ToQt(), BrushOrigin()); });
 }
 
 bool Graphics::FillRectangle(const Brush& brush, float x, float y, float width, float height) {
-  if (!Ready() || brush.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || brush.IsEmpty()) return false;
   QPainterPath rect;
   rect.addRect(x, y, width, height);
   return Paint(Layer::kShapes,
@@ -197,7 +194,7 @@ bool Graphics::FillRectangle(const Brush& brush, float x, float y, float width, 
 
 bool Graphics::DrawString(const Text& text, const Font& font, const Brush& brush, QRectF layout,
                           const StringFormat* format) {
-  if (!Ready() || font.IsEmpty() || brush.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || font.IsEmpty() || brush.IsEmpty()) return false;
   const std::vector<PlacedLine> lines = LayOutText(FromGbk(text), font.ToQt(), layout, format);
   const bool clip = layout.width() > 0 && layout.height() > 0 &&
                     (format == nullptr || (format->Flags() & kStringFormatNoClip) == 0);
@@ -212,13 +209,13 @@ bool Graphics::DrawString(const Text& text, const Font& font, const Brush& brush
 }
 
 bool Graphics::DrawImage(const Image& image, float x, float y) {
-  if (!Ready() || !image.m_image) return Done(kInvalidParameter);
+  if (!Ready() || !image.m_image) return false;
   return Paint(Layer::kPixels,
                [&](QPainter& painter) { painter.drawImage(QPointF(x, y), *image.m_image); });
 }
 
 bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, float height) {
-  if (!Ready() || !image.m_image) return Done(kInvalidParameter);
+  if (!Ready() || !image.m_image) return false;
   const QImage& source = *image.m_image;
   const QRectF target(x, y, width, height);
   const QTransform& world = m_state.world;
@@ -229,7 +226,7 @@ bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, 
     // when the image shrinks, as the high-quality modes do.
     const QRectF device = world.mapRect(target);
     const QSize size = device.size().toSize();
-    if (size.isEmpty()) return Done(kOk);
+    if (size.isEmpty()) return true;
     const QImage scaled = size == source.size() ? source
                                                 : source.scaled(size, Qt::IgnoreAspectRatio,
                                                                 Qt::SmoothTransformation);
@@ -246,7 +243,7 @@ bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, 
 // --- Clip and transform ------------------------------------------------------
 
 bool Graphics::Combine(const QPainterPath& deviceArea, int mode) {
-  if (mode < kReplace || mode > kComplement) return Done(kInvalidParameter);
+  if (mode < kReplace || mode > kComplement) return false;
   bool infinite = false;
   const QPainterPath combined =
       CombinePaths(m_state.clip.value_or(QPainterPath()), !m_state.clip.has_value(), deviceArea,
@@ -255,11 +252,11 @@ bool Graphics::Combine(const QPainterPath& deviceArea, int mode) {
     m_state.clip.reset();
   else
     m_state.clip = combined;
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::SetClipPath(const GraphicsPath& path, int mode) {
-  if (!Ready() || path.IsEmpty()) return Done(kInvalidParameter);
+  if (!Ready() || path.IsEmpty()) return false;
   return Combine(m_state.world.map(path.ToQt()), mode);
 }
 
@@ -273,26 +270,26 @@ bool Graphics::SetClipRect(float x, float y, float width, float height, int mode
 bool Graphics::ResetClip() {
   if (!Ready()) return false;
   m_state.clip.reset();
-  return Done(kOk);
+  return true;
 }
 
 bool Graphics::TranslateTransform(float dx, float dy) {
   if (!Ready()) return false;
   // Qt composes row vectors: a * b applies a first.
   m_state.world = QTransform::fromTranslate(dx, dy) * m_state.world;
-  return Done(kOk);
+  return true;
 }
 
 bool Present(QPaintDevice& target, const Image& image, QPoint origin, const QRegion& area) {
   const QImage* pixels = image.Pixels();
-  if (pixels == nullptr) return Done(kInvalidParameter);
+  if (pixels == nullptr) return false;
   QPainter painter;
-  if (!painter.begin(&target)) return Done(kGenericError);
+  if (!painter.begin(&target)) return false;
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   const QRegion covered = area.intersected(QRect(origin, pixels->size()));
   for (const QRect& rect : covered)
     painter.drawImage(rect.topLeft(), *pixels, rect.translated(-origin));
-  return Done(kOk);
+  return true;
 }
 
 }  // namespace fernwick::draw

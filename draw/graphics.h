@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 #include "text/text.h"
 
 namespace fernwick::draw {

@@ -45,77 +45,70 @@ const char* QtFormatOf(std::string_view id) {
 bool Image::LoadFromBytes(std::string_view bytes) {
   m_image.reset();
   if (!Started()) return false;
-  if (bytes.empty()) return Done(kInvalidParameter);
+  if (bytes.empty()) return false;
   const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer;
   buffer.setData(data);
   QImageReader reader(&buffer);
   QImage decoded = reader.read();
-  if (decoded.isNull()) return Done(kUnknownImageFormat);
+  if (decoded.isNull()) return false;
   m_image = std::make_shared<QImage>(
       decoded.convertToFormat(decoded.hasAlphaChannel() ? kStorage : kOpaqueStorage));
-  return Done(kOk);
+  return true;
 }
 
 bool Image::LoadFromFile(const Text& path) {
   QFile file(FromGbk(path));
   if (!file.open(QIODevice::ReadOnly)) {
     m_image.reset();
-    return Started() && Done(kFileNotFound);
+    return false;
   }
   const QByteArray data = file.readAll();
   return LoadFromBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
 Bytes Image::SaveToBytes(std::string_view format) {
-  if (!m_image) {
-    Done(kInvalidParameter);
-    return {};
-  }
+  if (!m_image) return {};
   const char* qtFormat = QtFormatOf(format);
-  if (qtFormat == nullptr || !QImageWriter::supportedImageFormats().contains(qtFormat)) {
-    Done(kUnknownImageFormat);  // no encoder for it
-    return {};
-  }
+  // No encoder for it: nothing.
+  if (qtFormat == nullptr || !QImageWriter::supportedImageFormats().contains(qtFormat)) return {};
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, qtFormat);
-  Done(writer.write(*m_image) ? kOk : kGenericError);
+  writer.write(*m_image);
   return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
 unsigned Image::Width() {
-  if (!m_image) return Done(kInvalidParameter), 0;
-  Done(kOk);
+  if (!m_image) return 0;
   return static_cast<unsigned>(m_image->width());
 }
 
 unsigned Image::Height() {
-  if (!m_image) return Done(kInvalidParameter), 0;
-  Done(kOk);
+  if (!m_image) return 0;
   return static_cast<unsigned>(m_image->height());
 }
 
 bool Bitmap::CreateFromSize(int width, int height) {
   m_image.reset();
   if (!Started()) return false;
-  if (width <= 0 || height <= 0) return Done(kInvalidParameter);
+  if (width <= 0 || height <= 0) return false;
   auto image = std::make_shared<QImage>(width, height, kStorage);
-  if (image->isNull()) return Done(kOutOfMemory);
+  if (image->isNull()) return false;
   image->fill(Qt::transparent);
   m_image = std::move(image);
-  return Done(kOk);
+  return true;
 }
 
 bool Bitmap::CreateFromPixels(const QImage& pixels) {
   m_image.reset();
   if (!Started()) return false;
-  if (pixels.isNull()) return Done(kInvalidParameter);
+  if (pixels.isNull()) return false;
   auto image = std::make_shared<QImage>(pixels.convertToFormat(kStorage));
-  if (image->isNull()) return Done(kOutOfMemory);
+  if (image->isNull()) return false;
   m_image = std::move(image);
-  return Done(kOk);
+  return true;
 }
 
 bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height) {
@@ -123,23 +116,22 @@ bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height)
   if (!Started()) return false;
   const QImage* pixels = source.Pixels();
   const QRect area = QRect(x, y, width, height).intersected(pixels ? pixels->rect() : QRect());
-  if (area.isEmpty()) return Done(kInvalidParameter);
+  if (area.isEmpty()) return false;
   auto image = std::make_shared<QImage>(pixels->copy(area));
-  if (image->isNull()) return Done(kOutOfMemory);
+  if (image->isNull()) return false;
   m_image = std::move(image);
-  return Done(kOk);
+  return true;
 }
 
 Argb Bitmap::GetPixel(int x, int y) {
-  if (!m_image || !m_image->valid(x, y)) return Done(kInvalidParameter), 0;
-  Done(kOk);
+  if (!m_image || !m_image->valid(x, y)) return 0;
   return static_cast<Argb>(m_image->pixel(x, y));
 }
 
 bool Bitmap::SetPixel(int x, int y, Argb colour) {
-  if (!m_image || !m_image->valid(x, y)) return Done(kInvalidParameter);
+  if (!m_image || !m_image->valid(x, y)) return false;
   m_image->setPixel(x, y, static_cast<QRgb>(colour));
-  return Done(kOk);
+  return true;
 }
 
 }  // namespace fernwick::draw

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 #include "text/text.h"
 
 namespace fernwick::draw {

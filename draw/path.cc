@@ -29,18 +29,18 @@ bool GraphicsPath::Create() {
   m_path.setFillRule(Qt::OddEvenFill);
   m_figureOpen = false;
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 bool GraphicsPath::CloseFigure() {
-  if (!m_created) return Done(kInvalidParameter);
+  if (!m_created) return false;
   if (m_figureOpen) m_path.closeSubpath();
   m_figureOpen = false;
-  return Done(kOk);
+  return true;
 }
 
 bool GraphicsPath::AddLine(float x1, float y1, float x2, float y2) {
-  if (!m_created) return Done(kInvalidParameter);
+  if (!m_created) return false;
   // Within an open figure the line joins the figure's last point.
   if (m_figureOpen)
     m_path.lineTo(x1, y1);
@@ -48,12 +48,12 @@ bool GraphicsPath::AddLine(float x1, float y1, float x2, float y2) {
     m_path.moveTo(x1, y1);
   m_path.lineTo(x2, y2);
   m_figureOpen = true;
-  return Done(kOk);
+  return true;
 }
 
 bool GraphicsPath::AddArc(float x, float y, float width, float height, float startAngle,
                           float sweepAngle) {
-  if (!m_created || width <= 0 || height <= 0) return Done(kInvalidParameter);
+  if (!m_created || width <= 0 || height <= 0) return false;
   const QRectF box(x, y, width, height);
   // Qt counts angles counter-clockwise on screen; these go clockwise.
   if (m_figureOpen) {
@@ -65,25 +65,25 @@ bool GraphicsPath::AddArc(float x, float y, float width, float height, float sta
   }
   m_path.arcTo(box, -startAngle, -sweepAngle);
   m_figureOpen = true;
-  return Done(kOk);
+  return true;
 }
 
 bool GraphicsPath::AddRectangle(float x, float y, float width, float height) {
-  if (!m_created || width < 0 || height < 0) return Done(kInvalidParameter);
+  if (!m_created || width < 0 || height < 0) return false;
   m_path.addRect(x, y, width, height);
   m_figureOpen = false;
-  return Done(kOk);
+  return true;
 }
 
 bool GraphicsPath::AddEllipse(float x, float y, float width, float height) {
-  if (!m_created || width < 0 || height < 0) return Done(kInvalidParameter);
+  if (!m_created || width < 0 || height < 0) return false;
   m_path.addEllipse(QRectF(x, y, width, height));
   m_figureOpen = false;
-  return Done(kOk);
+  return true;
 }
 
 bool GraphicsPath::AddRoundRect(float x, float y, float width, float height, int r) {
-  if (!m_created) return Done(kInvalidParameter);
+  if (!m_created) return false;
   const float d = static_cast<float>(std::clamp(r, 1, 100));
   AddArc(x + width - d, y, d, d, 270, 90);
   AddArc(x + width - d, y + height - d, d, d, 0, 90);
@@ -94,7 +94,7 @@ bool GraphicsPath::AddRoundRect(float x, float y, float width, float height, int
 
 bool GraphicsPath::AddString(const Text& text, const FontFamily& family, int style, int emSize,
                              QRectF layout, const StringFormat* format) {
-  if (!m_created || family.ToQt().isEmpty()) return Done(kInvalidParameter);
+  if (!m_created || family.ToQt().isEmpty()) return false;
   QFont font(family.ToQt());
   font.setPixelSize(std::max(1, emSize));
   ApplyStyle(font, style);
@@ -111,7 +111,7 @@ bool GraphicsPath::AddString(const Text& text, const FontFamily& family, int sty
   if (lineAlignment == kFar) top += layout.height() - metrics.height();
   m_path.addText(left, top, font, string);
   m_figureOpen = false;
-  return Done(kOk);
+  return true;
 }
 
 int GraphicsPath::PointCount() const {

@@ -4,7 +4,7 @@
 #include <QtCore/QRectF>
 #include <QtGui/QPainterPath>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 #include "text/text.h"
 
 namespace fernwick::draw {

@@ -9,10 +9,10 @@ using namespace internal;
 bool Pen::Make(const QBrush& fill, float width) {
   m_created = false;
   if (!Started()) return false;
-  if (width < 0) return Done(kInvalidParameter);
+  if (width < 0) return false;
   m_pen = QPen(fill, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   m_created = true;
-  return Done(kOk);
+  return true;
 }
 
 bool Pen::Create(Argb colour, float width) {
@@ -22,7 +22,7 @@ bool Pen::Create(Argb colour, float width) {
 bool Pen::CreateFromBrush(const Brush& brush, float width) {
   if (brush.IsEmpty()) {
     m_created = false;
-    return Started() && Done(kInvalidParameter);
+    return false;
   }
   return Make(brush.ToQt(), width);
 }

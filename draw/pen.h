@@ -3,7 +3,7 @@
 
 #include <QtGui/QPen>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 
 namespace fernwick::draw {
 

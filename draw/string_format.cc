@@ -8,25 +8,24 @@ using namespace internal;
 bool StringFormat::Create(int flags) {
   m_created = Started();
   m_flags = flags;
-  return m_created && Done(kOk);
+  return m_created;
 }
 
 bool StringFormat::SetAlignment(int alignment) {
-  if (!m_created || alignment < kNear || alignment > kFar) return Done(kInvalidParameter);
+  if (!m_created || alignment < kNear || alignment > kFar) return false;
   m_alignment = alignment;
-  return Done(kOk);
+  return true;
 }
 
 bool StringFormat::SetLineAlignment(int alignment) {
-  if (!m_created || alignment < kNear || alignment > kFar) return Done(kInvalidParameter);
+  if (!m_created || alignment < kNear || alignment > kFar) return false;
   m_lineAlignment = alignment;
-  return Done(kOk);
+  return true;
 }
 
 bool StringFormat::SetTrimming(int trimming) {
-  if (!m_created || trimming < kTrimNone || trimming > kTrimEllipsisPath)
-    return Done(kInvalidParameter);
+  if (!m_created || trimming < kTrimNone || trimming > kTrimEllipsisPath) return false;
   m_trimming = trimming;
-  return Done(kOk);
+  return true;
 }
 }  // namespace fernwick::draw

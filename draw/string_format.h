@@ -2,7 +2,7 @@
 // rectangle (alignment across and down, wrapping, clipping, trimming).
 #pragma once
 
-#include "draw/status.h"
+#include "draw/layer.h"
 
 namespace fernwick::draw {
 

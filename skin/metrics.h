@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "draw/status.h"
+#include "draw/layer.h"
 #include "skin_api/skin_engine.h"
 
 namespace fernwick::skin {

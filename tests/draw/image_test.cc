@@ -11,9 +11,7 @@ TEST_F(DrawTest, ImagesFromBytes) {
   Image image;
   EXPECT_FALSE(image.LoadFromBytes(""));
   EXPECT_TRUE(image.IsEmpty());
-  EXPECT_NE(LastStatus(), kOk);
   EXPECT_FALSE(image.LoadFromBytes("not a picture"));
-  EXPECT_EQ(LastStatus(), kUnknownImageFormat);
   EXPECT_EQ(image.Width(), 0u);
 
   {
@@ -40,7 +38,6 @@ TEST_F(DrawTest, SavingByFormatIdentifier) {
   EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatBmp)).substr(0, 2), "BM");
   EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatJpeg)).substr(0, 2), "\xFF\xD8");
   EXPECT_EQ(bitmap.SaveToBytes(std::string_view("{00000000-0000-0000-0000-000000000000}")), "");
-  EXPECT_EQ(LastStatus(), kUnknownImageFormat);
   // What was saved loads back with the same pixels.
   Bitmap again;
   ASSERT_TRUE(again.LoadFromBytes(png));
@@ -51,7 +48,6 @@ TEST_F(DrawTest, NothingIsMadeBeforeTheStart) {
   EndDrawing(token);
   Bitmap early;
   EXPECT_FALSE(early.CreateFromSize(2, 2));
-  EXPECT_EQ(LastStatus(), kNotInitialized);
   token = StartDrawing();
   EXPECT_TRUE(early.CreateFromSize(2, 2));
 }
@@ -68,7 +64,6 @@ TEST_F(DrawTest, ClonesCopyTheCoveredPart) {
   ASSERT_TRUE(bitmap.SetPixel(3, 2, 0xFF00FF00));
   EXPECT_EQ(clone.GetPixel(1, 1), 0x80FF0000u);
   EXPECT_FALSE(clone.CloneFrom(bitmap, 5, 5, 2, 2));
-  EXPECT_EQ(LastStatus(), kInvalidParameter);
 }
 
 // A tick drawn over transparent white must read back as transparent white:
@@ -123,11 +118,9 @@ TEST_F(DrawTest, FilesLoad) {
   }
   Image missing;
   EXPECT_FALSE(missing.LoadFromFile(dir.Str() + "/missing.png"));
-  EXPECT_EQ(LastStatus(), kFileNotFound);
   EXPECT_TRUE(missing.IsEmpty());
   dir.Write("junk.png", "not a picture");
   EXPECT_FALSE(missing.LoadFromFile(dir.Str() + "/junk.png"));
-  EXPECT_EQ(LastStatus(), kUnknownImageFormat);
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ TEST_F(TextTest, FontsByFamilyName) {
   for (const char* name : {"宋体", "黑体", "SimSun", "SimHei"})
     EXPECT_TRUE(font.CreateFromFamilyName(Gbk(name), 12, kBold, kUnitPixel)) << name;
   EXPECT_FALSE(font.CreateFromFamilyName("No Such Family 12345", 12));
-  EXPECT_EQ(LastStatus(), kFontFamilyNotFound);
   FontFamily family;
   EXPECT_FALSE(family.CreateFromName("No Such Family 12345"));
   ASSERT_TRUE(family.CreateFromName(Gbk("宋体")));
@@ -63,7 +62,6 @@ TEST_F(TextTest, FontsFromAControlsFont) {
   }
   EndDrawing(token);
   EXPECT_FALSE(font.CreateFromQFont(pixels));
-  EXPECT_EQ(LastStatus(), kNotInitialized);
 }
 
 // The ink stays in the layout rectangle, inside the measured rectangle, and

@@ -1,4 +1,4 @@
-#include "draw/status.h"
+#include "draw/layer.h"
 
 #include <atomic>
 
@@ -7,35 +7,18 @@
 namespace fernwick::draw {
 namespace {
 
-std::atomic<int> g_lastStatus{kOk};
 std::atomic<unsigned> g_token{0};
 
 }  // namespace
 
-namespace internal {
-
-bool Done(int status) {
-  g_lastStatus.store(status);
-  return status == kOk;
-}
-
-bool Started() {
-  if (g_token.load() != 0) return true;
-  Done(kNotInitialized);
-  return false;
-}
-
-}  // namespace internal
-
-int LastStatus() {
-  return g_lastStatus.load();
+bool internal::Started() {
+  return g_token.load() != 0;
 }
 
 unsigned StartDrawing() {
   static std::atomic<unsigned> next{1};
   const unsigned token = next++;
   g_token.store(token);
-  internal::Done(kOk);
   return token;
 }
 
