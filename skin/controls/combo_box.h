@@ -13,9 +13,7 @@ void PaintComboBox(draw::Graphics& graphics, QSize size, QRect button, bool hot,
 
 class ComboBoxProcedure final : public OtherProcedure {
  public:
-  ComboBoxProcedure(QWidget& combo, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
-                    int number, EngineState& engine)
-      : OtherProcedure(combo, OtherKind::ComboBox, std::move(owner), entry, number, engine) {}
+  using OtherProcedure::OtherProcedure;
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

@@ -49,7 +49,7 @@ ControlSkin* Attach(const std::shared_ptr<SkinnedWindow>& window, EngineState& e
   entry.control = &control;
   entry.pageVeil = engine.translucentControls ? engine.overlayAlpha : 255;
   control.setAttribute(Qt::WA_OpaquePaintEvent, kind != OtherKind::Container);
-  new Procedure(control, window, entry, static_cast<int>(list.size()), engine);
+  new Procedure(control, kind, window, entry, static_cast<int>(list.size()), engine);
   control.update();
   return &entry;
 }

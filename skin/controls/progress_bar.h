@@ -12,9 +12,7 @@ void PaintProgressBar(draw::Graphics& graphics, QSize size, double filled, bool 
 
 class ProgressBarProcedure final : public OtherProcedure {
  public:
-  ProgressBarProcedure(QWidget& bar, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
-                       int number, EngineState& engine)
-      : OtherProcedure(bar, OtherKind::ProgressBar, std::move(owner), entry, number, engine) {}
+  using OtherProcedure::OtherProcedure;
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

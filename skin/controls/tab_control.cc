@@ -24,9 +24,10 @@ void PaintTabs(draw::Graphics& graphics, const std::vector<QRect>& tabs, int cur
   }
 }
 
-TabControlProcedure::TabControlProcedure(QWidget& tabs, std::shared_ptr<SkinnedWindow> owner,
-                                         ControlSkin& entry, int number, EngineState& engine)
-    : OtherProcedure(tabs, OtherKind::Container, std::move(owner), entry, number, engine) {
+TabControlProcedure::TabControlProcedure(QWidget& tabs, OtherKind kind,
+                                         std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
+                                         int number, EngineState& engine)
+    : OtherProcedure(tabs, kind, std::move(owner), entry, number, engine) {
   if (auto* widget = qobject_cast<QTabWidget*>(&tabs)) Watch(*widget->tabBar());
 }
 

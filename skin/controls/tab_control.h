@@ -16,8 +16,8 @@ void PaintTabs(draw::Graphics& graphics, const std::vector<QRect>& tabs, int cur
 
 class TabControlProcedure final : public OtherProcedure {
  public:
-  TabControlProcedure(QWidget& tabs, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
-                      int number, EngineState& engine);
+  TabControlProcedure(QWidget& tabs, OtherKind kind, std::shared_ptr<SkinnedWindow> owner,
+                      ControlSkin& entry, int number, EngineState& engine);
 
  private:
   // The tab widget's page area, or its tab bar.

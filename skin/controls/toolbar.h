@@ -8,9 +8,7 @@ namespace fernwick::skin::controls {
 
 class ToolbarProcedure final : public OtherProcedure {
  public:
-  ToolbarProcedure(QWidget& toolbar, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
-                   int number, EngineState& engine)
-      : OtherProcedure(toolbar, OtherKind::Toolbar, std::move(owner), entry, number, engine) {}
+  using OtherProcedure::OtherProcedure;
 
  private:
   // The veil is all there is.

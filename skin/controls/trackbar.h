@@ -18,9 +18,7 @@ void PaintTrackbar(draw::Graphics& graphics, QSize size, QRect channel, QRect th
 
 class TrackbarProcedure final : public OtherProcedure {
  public:
-  TrackbarProcedure(QWidget& slider, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
-                    int number, EngineState& engine)
-      : OtherProcedure(slider, OtherKind::Trackbar, std::move(owner), entry, number, engine) {}
+  using OtherProcedure::OtherProcedure;
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

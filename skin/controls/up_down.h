@@ -16,9 +16,7 @@ int UpDownPart(QSize size, bool horizontal, QPoint point);
 
 class UpDownProcedure final : public OtherProcedure {
  public:
-  UpDownProcedure(QWidget& spin, std::shared_ptr<SkinnedWindow> owner, ControlSkin& entry,
-                  int number, EngineState& engine)
-      : OtherProcedure(spin, OtherKind::UpDown, std::move(owner), entry, number, engine) {}
+  using OtherProcedure::OtherProcedure;
 
  private:
   void PaintPart(draw::Graphics& graphics, QWidget& part) override;

@@ -118,45 +118,6 @@ TEST(QtRuntime, AnAppendedRowRepaintsOnlyItself) {
   rt.CloseWindow(w);
 }
 
-TEST(QtRuntime, RepaintingAListShowsTheRowJustAppended) {
-  QtRuntime rt("/nonexistent");
-  const WindowId w = rt.CreateForm(TestForm(), nullptr);
-  rt.ShowWindow(w);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
-  auto* list = qobject_cast<QTableView*>(rt.ControlWidget(w, "列表"));
-  PaintedRegions painted(*list->viewport());
-  // One call, as a worker's row travels: no frame passes in between.
-  rt.Batch([&] {
-    rt.AppendRow(w, "列表", {"a"});
-    EXPECT_EQ(list->model()->rowCount(), 0);  // left for the next frame
-    rt.RepaintList(w, "列表");
-    EXPECT_EQ(list->model()->rowCount(), 1);  // asked to be shown now
-  });
-  const QRect first = list->visualRect(list->model()->index(0, 0));
-  ASSERT_TRUE(first.isValid());
-  ASSERT_TRUE(PumpUntil([&] { return painted.region.intersects(first); }));
-  EXPECT_EQ(painted.region.boundingRect(),
-            QRect(0, first.top(), list->viewport()->width(), first.height()));
-  rt.CloseWindow(w);
-}
-
-TEST(QtRuntime, AClearedListIsRepaintedWhole) {
-  QtRuntime rt("/nonexistent");
-  const WindowId w = rt.CreateForm(TestForm(), nullptr);
-  rt.ShowWindow(w);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(w)));
-  auto* list = qobject_cast<QTableView*>(rt.ControlWidget(w, "列表"));
-  for (const char* cell : {"a", "b", "c"}) rt.AppendRow(w, "列表", {cell});
-  ASSERT_TRUE(PumpUntil([&] { return list->model()->rowCount() == 3; }));
-  QCoreApplication::processEvents();
-
-  PaintedRegions painted(*list->viewport());
-  rt.DeleteAllRows(w, "列表");
-  EXPECT_EQ(list->verticalHeader()->count(), 0);
-  ASSERT_TRUE(PumpUntil([&] { return painted.region.contains(list->viewport()->rect()); }));
-  rt.CloseWindow(w);
-}
-
 // A shown test window and its report list, the list scrolled to the top.
 struct ShownList {
   explicit ShownList(QtRuntime& runtime)
@@ -201,6 +162,39 @@ struct ShownList {
   const WindowId window;
   QTableView* list = nullptr;
 };
+
+TEST(QtRuntime, RepaintingAListShowsTheRowJustAppended) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  QTableView& list = *shown.list;
+  PaintedRegions painted(*list.viewport());
+  // One call, as a worker's row travels: no frame passes in between.
+  rt.Batch([&] {
+    rt.AppendRow(shown.window, "列表", {"a"});
+    EXPECT_EQ(list.model()->rowCount(), 0);  // left for the next frame
+    rt.RepaintList(shown.window, "列表");
+    EXPECT_EQ(list.model()->rowCount(), 1);  // asked to be shown now
+  });
+  const QRect first = list.visualRect(list.model()->index(0, 0));
+  ASSERT_TRUE(first.isValid());
+  ASSERT_TRUE(PumpUntil([&] { return painted.region.intersects(first); }));
+  EXPECT_EQ(painted.region.boundingRect(),
+            QRect(0, first.top(), list.viewport()->width(), first.height()));
+}
+
+TEST(QtRuntime, AClearedListIsRepaintedWhole) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  QTableView& list = *shown.list;
+  shown.AppendFromWorker(3);
+  ASSERT_TRUE(PumpUntil([&] { return list.model()->rowCount() == 3; }));
+  QCoreApplication::processEvents();
+
+  PaintedRegions painted(*list.viewport());
+  rt.DeleteAllRows(shown.window, "列表");
+  EXPECT_EQ(list.verticalHeader()->count(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return painted.region.contains(list.viewport()->rect()); }));
+}
 
 TEST(QtRuntime, RowsAppendedToAShownListAllReachTheScreen) {
   QtRuntime rt("/nonexistent");
