@@ -7,6 +7,7 @@
 
 #include "skin/controls/canvas.h"
 #include "skin/painting.h"
+#include "skin/window_properties.h"
 #include "text/codec.h"
 
 namespace fernwick::skin::controls {

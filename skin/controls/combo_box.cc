@@ -5,6 +5,7 @@
 #include <QtWidgets/QStyleOptionComboBox>
 
 #include "skin/painting.h"
+#include "skin/window_properties.h"
 #include "text/codec.h"
 
 namespace fernwick::skin::controls {

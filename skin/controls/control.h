@@ -13,7 +13,6 @@
 
 #include "skin/controls/canvas.h"
 #include "skin/engine_state.h"
-#include "skin/window_properties.h"
 #include "skin/window_record.h"
 
 namespace fernwick::skin::controls {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "skin/controls/scroll_bar.h"
+#include "skin/window_properties.h"
 
 namespace fernwick::skin::controls {
 
