@@ -92,21 +92,22 @@ void FilterTextChanged(Runtime& rt, WindowId main) {
 
 Bytes ExportText(Runtime& rt, WindowId main) {
   const auto rows = [&](const char* list) {
-    Bytes text;
+    Text text;
     const int count = rt.RowCount(main, list);
     for (int row = 0; row < count; ++row)
       text += rt.Cell(main, list, row, kNameColumn) + "      " +
               rt.Cell(main, list, row, kAddressColumn) + "\r\n\r\n";
     return text;
   };
-  return rows(main_controls::kResults) + Gbk("筛选后：") + "\r\n\r\n" +
-         rows(main_controls::kFiltered);
+  // The file holds the program's text as it is: GBK.
+  return Bytes::Of(rows(main_controls::kResults) + Gbk("筛选后：") + "\r\n\r\n" +
+                   rows(main_controls::kFiltered));
 }
 
 bool Export(Runtime& rt, WindowId main) {
   const Bytes text = ExportText(rt, main);
   Text reason;
-  if (!rt.WriteFile(ExportPath(rt, main), text, &reason)) {
+  if (!rt.WriteFile(ExportPath(rt, main), text.view(), &reason)) {
     // Saying "done" for a file that was not written would lose the list.
     runtime::SkinMessageBox(rt, main, Gbk("导出失败！") + "\r\n" + reason, runtime::kBoxOk,
                             Gbk(search::kNoticeTitle));

@@ -61,7 +61,7 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy);
 
 void BM_GbkToUtf8(benchmark::State& state) {
-  const std::string gbk = fernwick::Utf8ToGbk(Page());
+  const fernwick::Text gbk = fernwick::Utf8ToGbk(Page());
   for (auto _ : state) benchmark::DoNotOptimize(fernwick::GbkToUtf8(gbk));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gbk.size()));
 }

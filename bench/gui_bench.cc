@@ -71,8 +71,8 @@ void CheckEverySite(runtime::Runtime& rt, runtime::WindowId main) {
 double HeadlessSearchSeconds(const std::string& engineHost) {
   runtime::HeadlessRuntime rt("/nonexistent");
   app::Program program;
-  program.EngineHost = engineHost;
-  program.StatusDocumentUrl = "http://" + engineHost + "/992.txt";
+  program.EngineHost = Text(engineHost);
+  program.StatusDocumentUrl = Text("http://" + engineHost + "/992.txt");
   skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
@@ -96,8 +96,8 @@ struct WindowSearch {
 // The same search in the window, pressing its button as the user does.
 WindowSearch SearchInWindow(runtime::QtRuntime& rt, app::Program& program, runtime::WindowId main,
                             const std::string& engineHost) {
-  program.EngineHost = engineHost;
-  program.StatusDocumentUrl = "http://" + engineHost + "/992.txt";
+  program.EngineHost = Text(engineHost);
+  program.StatusDocumentUrl = Text("http://" + engineHost + "/992.txt");
   QElapsedTimer clock;
   clock.start();
   qobject_cast<QAbstractButton*>(rt.ControlWidget(main, main_controls::kSearchButton))->click();

@@ -25,7 +25,8 @@ const fernwick::Text& NextPageMarker() {
 
 void BM_ResultPage(benchmark::State& state) {
   const std::string& page = Page();
-  const std::string pattern = "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
+  const fernwick::Text pattern =
+      "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
   fernwick::RegexMatcher matcher;
   std::size_t cells = 0;
   bool next = false;
@@ -54,7 +55,7 @@ const fernwick::Text& GbkPage() {
   return gbk;
 }
 
-void MarkerBench(benchmark::State& state, long (*find)(std::string_view, std::string_view)) {
+void MarkerBench(benchmark::State& state, long (*find)(fernwick::TextView, fernwick::TextView)) {
   const fernwick::Text& gbk = GbkPage();
   long at = 0;
   for (auto _ : state) {
@@ -70,14 +71,14 @@ void MarkerBench(benchmark::State& state, long (*find)(std::string_view, std::st
 }
 
 void BM_NextMarker_FindText(benchmark::State& state) {
-  MarkerBench(state, [](std::string_view text, std::string_view needle) -> long {
+  MarkerBench(state, [](fernwick::TextView text, fernwick::TextView needle) -> long {
     return fernwick::FindText(text, needle);
   });
 }
 BENCHMARK(BM_NextMarker_FindText)->Unit(benchmark::kMicrosecond);
 
 void BM_NextMarker_FindTextIgnoringCase(benchmark::State& state) {
-  MarkerBench(state, [](std::string_view text, std::string_view needle) -> long {
+  MarkerBench(state, [](fernwick::TextView text, fernwick::TextView needle) -> long {
     return fernwick::FindText(text, needle, 1, true);
   });
 }
@@ -85,7 +86,7 @@ BENCHMARK(BM_NextMarker_FindTextIgnoringCase)->Unit(benchmark::kMicrosecond);
 
 // The peer: a plain byte search that knows nothing of characters.
 void BM_NextMarker_Memmem(benchmark::State& state) {
-  MarkerBench(state, [](std::string_view text, std::string_view needle) -> long {
+  MarkerBench(state, [](fernwick::TextView text, fernwick::TextView needle) -> long {
     const void* hit = memmem(text.data(), text.size(), needle.data(), needle.size());
     return hit ? static_cast<const char*>(hit) - text.data() + 1 : -1;
   });

@@ -37,7 +37,8 @@ BENCHMARK(BM_TodayReader)->Unit(benchmark::kMicrosecond);
 // pattern, each block's capture taken out.
 void BM_WorkerPatternReading(benchmark::State& state) {
   const std::string page = fernwick::tools::ResultPage(kRequest);
-  const std::string pattern = "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
+  const fernwick::Text pattern =
+      "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
   fernwick::RegexMatcher matcher;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -55,7 +56,8 @@ BENCHMARK(BM_WorkerPatternReading)->Unit(benchmark::kMicrosecond);
 // The pattern search alone, on the page already in GBK.
 void BM_WorkerPatternSearch(benchmark::State& state) {
   const fernwick::Text gbk = fernwick::Utf8ToGbk(fernwick::tools::ResultPage(kRequest));
-  const std::string pattern = "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
+  const fernwick::Text pattern =
+      "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
   fernwick::RegexMatcher matcher;
   for (auto _ : state) matcher.Search(pattern, gbk);
   state.SetLabel(std::to_string(gbk.size() / 1024) + " KiB, " +

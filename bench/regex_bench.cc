@@ -11,13 +11,16 @@
 
 namespace {
 
-const std::string kPattern = "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
+const fernwick::Text kPattern =
+    "<li class=\"b_algo\"><h2>(.*?)<cite><strong>pan.baidu.com</strong>";
 
 // 0: one line; 1: a line per block; 2: one line whose last block cites another domain.
 const std::string& Page(int kind) {
   static const std::array<std::string, 3> built = [] {
-    const std::string lines = fernwick::Utf8ToGbk(
-        fernwick::tools::ResultPage({"pan.baidu.com", "电影", 1, 10, true, 150000}));
+    const std::string lines =
+        fernwick::Utf8ToGbk(
+            fernwick::tools::ResultPage({"pan.baidu.com", "电影", 1, 10, true, 150000}))
+            .bytes();
     std::string single = lines;
     std::erase(single, '\n');
     std::string other = single;
@@ -33,7 +36,7 @@ void BM_RegexMatcher(benchmark::State& state) {
   fernwick::RegexMatcher matcher;
   int count = 0;
   for (auto _ : state) {
-    matcher.Search(kPattern, page);
+    matcher.Search(kPattern, fernwick::TextView(page));
     count = matcher.MatchCount();
   }
   state.SetLabel(std::to_string(page.size() / 1024) + " KiB, " + std::to_string(count) +
@@ -47,7 +50,7 @@ void BM_RegexMatcherAdversarial(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
   while (subject.size() < size) subject += head + std::string(1000, 'x');
   fernwick::RegexMatcher matcher;
-  for (auto _ : state) matcher.Search(kPattern, subject);
+  for (auto _ : state) matcher.Search(kPattern, fernwick::TextView(subject));
   state.SetLabel(std::to_string(subject.size() / (head.size() + 1000)) + " heads");
 }
 BENCHMARK(BM_RegexMatcherAdversarial)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -56,7 +59,7 @@ void BM_StdRegex(benchmark::State& state) {
   // UTF-8 bytes; std::regex cannot take the single-line page's long spans.
   const std::string page =
       fernwick::tools::ResultPage({"pan.baidu.com", "电影", 1, 10, true, 150000});
-  const std::regex pattern(kPattern, std::regex::ECMAScript | std::regex::icase);
+  const std::regex pattern(kPattern.bytes(), std::regex::ECMAScript | std::regex::icase);
   int count = 0;
   for (auto _ : state) {
     count = static_cast<int>(std::distance(std::sregex_iterator(page.begin(), page.end(), pattern),

@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
 
   runtime::HeadlessRuntime rt("/nonexistent");
   app::Program program;
-  program.EngineHost = "localhost:" + std::to_string(plain.Port());
-  program.StatusDocumentUrl = "http://" + program.EngineHost + "/992.txt";
+  program.EngineHost = Text("localhost:" + std::to_string(plain.Port()));
+  program.StatusDocumentUrl = Text("http://" + program.EngineHost + "/992.txt");
   skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();

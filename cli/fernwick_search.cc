@@ -4,6 +4,7 @@
 // line per task on standard error.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,7 @@ struct Options {
 std::optional<std::set<int>> ParseSites(const std::string& list) {
   std::set<int> sites;
   if (list == "none") return sites;
-  for (const Text& piece : SplitText(list, ",")) {
+  for (const std::string& piece : SplitBytes(list, ",")) {
     char* end = nullptr;
     const long index = std::strtol(piece.c_str(), &end, 10);
     if (piece.empty() || *end != '\0' || index < 1 || index > search::kPresetSiteCount)
@@ -217,7 +218,7 @@ void PrintRow(const std::vector<Text>& cells, bool gbk) {
   std::string out;
   for (const Text& cell : cells) {
     if (!out.empty()) out += '\t';
-    const std::string text = gbk ? cell : GbkToUtf8(cell);
+    const std::string text = gbk ? cell.bytes() : GbkToUtf8(cell);
     out += terminal ? ForTerminal(text, !gbk) : text;
   }
   out += "\n";
@@ -235,7 +236,7 @@ std::string Json(std::string_view text) {
 
 void PrintJson(const Text& serial, const Text& name, const Text& address, const Text& downloads,
                const app::RowOrigin& source) {
-  const std::string out = "{\"serial\":" + (serial.empty() ? std::string("null") : serial) +
+  const std::string out = "{\"serial\":" + (serial.empty() ? std::string("null") : serial.bytes()) +
                           ",\"name\":" + Json(GbkToUtf8(name)) +
                           ",\"address\":" + Json(GbkToUtf8(address)) +
                           ",\"downloads\":" + Json(GbkToUtf8(downloads)) +

@@ -144,8 +144,11 @@ class ContentDecoder::Stage {
 
 ContentDecoder::ContentDecoder(std::string_view contentEncoding, std::size_t cap) : m_cap(cap) {
   std::vector<bool> codings;  // gzip or deflate, in the order applied
-  for (const Text& piece : SplitText(contentEncoding, ",")) {
-    const Text coding = LowerAscii(TrimAsciiSpace(piece));
+  for (std::size_t begin = 0; begin <= contentEncoding.size();) {
+    const std::size_t end = std::min(contentEncoding.find(',', begin), contentEncoding.size());
+    const std::string coding =
+        AsciiLowered(TrimAsciiSpace(contentEncoding.substr(begin, end - begin)));
+    begin = end + 1;
     if (coding.empty() || coding == "identity") continue;
     if (coding == "gzip" || coding == "x-gzip")
       codings.push_back(true);

@@ -74,7 +74,7 @@ std::string DefaultPath(std::string_view path) {
 
 void CookieJar::Store(std::string_view host, std::string_view path, std::string_view setCookie,
                       std::time_t now) {
-  const std::string requestHost = LowerAscii(host);
+  const std::string requestHost = AsciiLowered(host);
   std::vector<std::string_view> parts;
   for (std::size_t begin = 0; begin <= setCookie.size();) {
     const std::size_t end = std::min(setCookie.find(';', begin), setCookie.size());
@@ -93,11 +93,11 @@ void CookieJar::Store(std::string_view host, std::string_view path, std::string_
   bool maxAgeSeen = false;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t eq = parts[i].find('=');
-    const std::string key = LowerAscii(TrimAsciiSpace(parts[i].substr(0, eq)));
+    const std::string key = AsciiLowered(TrimAsciiSpace(parts[i].substr(0, eq)));
     const std::string_view value =
         eq == std::string_view::npos ? std::string_view() : TrimAsciiSpace(parts[i].substr(eq + 1));
     if (key == "domain" && !value.empty()) {
-      std::string domain = LowerAscii(value);
+      std::string domain = AsciiLowered(value);
       if (domain.front() == '.') domain.erase(0, 1);
       // A public suffix ("com.cn", "github.io", a single label such as
       // localhost) or an IP number: only that host itself may set it, and
@@ -183,7 +183,7 @@ void CookieJar::EraseExpired(std::vector<Place> places, std::time_t now) {
 
 std::string CookieJar::Header(std::string_view host, std::string_view path, bool secure,
                               std::time_t now) const {
-  const std::string requestHost = LowerAscii(host);
+  const std::string requestHost = AsciiLowered(host);
   const std::string_view requestPath = path.substr(0, path.find_first_of("?#"));
   std::vector<const Cookie*> matching;
   MutexLock lock(m_mutex);

@@ -5,12 +5,12 @@
 
 namespace fernwick {
 
-Text CookieName(std::string_view item) {
+Text CookieName(TextView item) {
   const int equals = FindText(item, "=");
   return TrimBlanks(equals < 0 ? item : item.substr(0, static_cast<std::size_t>(equals) - 1));
 }
 
-Text JoinDistinct(std::string_view text, std::string_view separator) {
+Text JoinDistinct(TextView text, TextView separator) {
   std::vector<Text> kept;
   for (Text& piece : SplitText(text, separator))
     if (std::find(kept.begin(), kept.end(), piece) == kept.end()) kept.push_back(std::move(piece));

@@ -26,7 +26,7 @@ std::optional<Directives> Parse(std::string_view header) {
     header =
         semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
     const std::size_t equals = part.find('=');
-    const std::string name = LowerAscii(TrimAsciiSpace(part.substr(0, equals)));
+    const std::string name = AsciiLowered(TrimAsciiSpace(part.substr(0, equals)));
     if (name == "includesubdomains") {
       parsed.subdomains = true;
     } else if (name == "max-age" && equals != std::string_view::npos) {
@@ -62,7 +62,7 @@ void StrictTransportStore::Note(std::string_view host, std::string_view header, 
   if (host.empty() || IsIpNumber(host)) return;
   const std::optional<Directives> parsed = Parse(header);
   if (!parsed) return;
-  const std::string key = LowerAscii(host);
+  const std::string key = AsciiLowered(host);
   MutexLock lock(m_mutex);
   if (*parsed->maxAge == 0) {  // the host takes its request back
     m_hosts.erase(key);
@@ -85,7 +85,7 @@ void StrictTransportStore::Note(std::string_view host, std::string_view header, 
 std::optional<int> StrictTransportStore::Upgrade(std::string_view host, int httpPort,
                                                  Clock::time_point now) const {
   if (host.empty() || IsIpNumber(host)) return std::nullopt;
-  const std::string name = LowerAscii(host);
+  const std::string name = AsciiLowered(host);
   const int samePort = httpPort == 80 ? 443 : httpPort;
   MutexLock lock(m_mutex);
   // The host itself, then each parent domain that covers its subdomains.

@@ -27,7 +27,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
       received->tooLarge = true;
       return 0;
     }
-    received->decoding = received->decoder->Feed(std::string_view(data, n), *received->body);
+    received->decoding =
+        received->decoder->Feed(std::string_view(data, n), received->body->buffer());
     if (received->decoding == ContentDecoder::Status::TooLarge) received->tooLarge = true;
     return received->decoding == ContentDecoder::Status::Ok ? n : 0;  // 0 fails the transfer
   }
@@ -92,7 +93,7 @@ Hop::Hop(CURL* curl, const HopRequest& request, Received& received)
   const auto add = [this](const std::string& line) {
     if (curl_slist* grown = curl_slist_append(m_headers, line.c_str())) m_headers = grown;
   };
-  for (const Text& line : *request.headerLines) add(line);
+  for (const Text& line : *request.headerLines) add(line.bytes());
   add("Expect:");  // no "100 Continue" round trip before a body
 
   received.curl = curl;

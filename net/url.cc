@@ -9,10 +9,6 @@
 namespace fernwick {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // C0 controls, DEL, and the C1 controls as UTF-8 writes them (C2 80..C2 9F).
 bool HoldsControl(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -33,11 +29,11 @@ bool IsHostChar(char c) {
 
 }  // namespace
 
-Text UrlHost(std::string_view address, bool keepPort) {
+Text UrlHost(TextView address, bool keepPort) {
   Text url = LowerAscii(address);
   if (url.empty() || url.back() != '/') url.push_back('/');
-  std::string_view scheme = "https://";
-  if (!StartsWith(url, scheme)) {
+  TextView scheme = "https://";
+  if (!url.starts_with(scheme)) {
     scheme = "http://";
     if (FindText(url, scheme) < 0) url.insert(0, scheme);
   }
@@ -47,7 +43,7 @@ Text UrlHost(std::string_view address, bool keepPort) {
   return colon < 0 ? host : host.substr(0, static_cast<std::size_t>(colon) - 1);
 }
 
-int UrlPort(std::string_view address) {
+int UrlPort(TextView address) {
   const Text host = UrlHost(address, true);
   const std::size_t colon = host.rfind(':');
   if (colon == Text::npos) {
@@ -62,7 +58,7 @@ int UrlPort(std::string_view address) {
   return static_cast<int>(port);
 }
 
-Text UrlPath(std::string_view address) {
+Text UrlPath(TextView address) {
   const Text host = UrlHost(address);
   // Look for the host after the scheme, so that a host such as "h" or "tp" is
   // not found inside "http".
@@ -75,7 +71,7 @@ Text UrlPath(std::string_view address) {
   return Text(address.substr(static_cast<std::size_t>(slash) - 1));
 }
 
-Text EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped) {
+std::string EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped) {
   return PercentEncode(bytes, [alsoEscaped](unsigned char c) {
     return c > 0x20 && c < 0x7F && alsoEscaped.find(static_cast<char>(c)) == std::string_view::npos;
   });
@@ -138,11 +134,11 @@ std::optional<std::string> CanonicalHost(std::string_view host) {
     const std::string number(host.substr(1, host.size() - 2));
     unsigned char bytes[16];
     if (inet_pton(AF_INET6, number.c_str(), bytes) != 1) return std::nullopt;
-    return LowerAscii(host);
+    return AsciiLowered(host);
   }
   std::string ascii;
   if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
-    ascii = LowerAscii(host);
+    ascii = AsciiLowered(host);
   } else {
     // As browsers map it: full-width letters and dots, case, then Punycode.
     // Without the STD3 rules, as browsers: libidn2 would drop a full-width
@@ -151,7 +147,7 @@ std::optional<std::string> CanonicalHost(std::string_view host) {
     const std::string name(host);
     if (idn2_to_ascii_8z(name.c_str(), &mapped, IDN2_NONTRANSITIONAL) != IDN2_OK)
       return std::nullopt;
-    ascii = LowerAscii(mapped);
+    ascii = AsciiLowered(mapped);
     idn2_free(mapped);
   }
   if (!std::all_of(ascii.begin(), ascii.end(), IsHostChar)) return std::nullopt;

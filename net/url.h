@@ -11,19 +11,20 @@ namespace fernwick {
 
 // The host in lower case, with its ":port" when `keepPort`. An address
 // without "http://" anywhere gets it in front.
-Text UrlHost(std::string_view address, bool keepPort = false);
+Text UrlHost(TextView address, bool keepPort = false);
 
 // The explicit port, else 443 for "https" addresses and 80 for the others; 0
 // when the text after the last ":" of the host is not a number.
-int UrlPort(std::string_view address);
+int UrlPort(TextView address);
 
 // Everything from the first "/" after the host, query included, as given;
 // "/" when there is none.
-Text UrlPath(std::string_view address);
+Text UrlPath(TextView address);
 
 // `bytes` with each byte that cannot stand in a request line written as %XX:
 // the controls, the blank, bytes above 0x7E, and the bytes of `alsoEscaped`.
-Text EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped = "\"<>");
+// ASCII, whatever the bytes encoded.
+std::string EscapeForAddress(std::string_view bytes, std::string_view alsoEscaped = "\"<>");
 
 // An http or https address (UTF-8) taken apart as a browser reads it: the
 // authority ends at the first "/", "?" or "#", and its last "@" ends the user

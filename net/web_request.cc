@@ -26,7 +26,8 @@ constexpr std::chrono::milliseconds kClockSlack{100};
 // header line, each ended by CR LF, then an empty line.
 Text RawHeaderText(const std::vector<std::string>& headers) {
   Text raw;
-  for (const std::string& line : headers) raw.append(line).append("\r\n");
+  // libcurl gives the bytes as they came, which the program reads as its text.
+  for (const std::string& line : headers) raw.append(TextView(line)).append("\r\n");
   if (!raw.empty()) raw.append("\r\n");
   if (raw.empty() || raw.size() + 1 > kRawHeaderCapacity) return Text(kRawHeaderCapacity, ' ');
   return raw;
@@ -42,16 +43,16 @@ std::string RequestTarget::Url() const {
   return Origin() + path;
 }
 
-RequestTarget TargetOf(std::string_view address) {
+RequestTarget TargetOf(TextView address) {
   RequestTarget target;
   target.secure = StartsWithIgnoringAsciiCase(address, "https");
-  target.host = UrlHost(address);
+  target.host = UrlHost(address).bytes();
   target.port = UrlPort(address);
-  target.path = UrlPath(address);
+  target.path = UrlPath(address).bytes();
   return target;
 }
 
-Text UserAgentOf(std::string_view extraHeaders) {
+Text UserAgentOf(TextView extraHeaders) {
   const int at = FindText(extraHeaders, "User-Agent:", 1, true);
   if (at < 0) return Text(kDefaultUserAgent);
   Text agent = TrimBlanks(TextBetween(extraHeaders, "User-Agent:", "\r\n"));
@@ -62,8 +63,7 @@ Text UserAgentOf(std::string_view extraHeaders) {
   return agent.substr(0, agent.find_first_of("\r\n"));
 }
 
-Text CompleteHeaders(std::string_view extraHeaders, std::string_view address,
-                     std::string_view cookieText) {
+Text CompleteHeaders(TextView extraHeaders, TextView address, TextView cookieText) {
   Text block(extraHeaders);
   if (FindText(block, "Referer:") < 0)
     block = block.empty() ? "Referer: " + Text(address) : block + "\r\nReferer: " + Text(address);
@@ -75,7 +75,7 @@ Text CompleteHeaders(std::string_view extraHeaders, std::string_view address,
   return block;
 }
 
-Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
+Bytes WebRequest(TextView address, const WebRequestOptions& options) {
   InitNetwork();
   CURL* const curl = HandleOfThisThread();
   if (curl == nullptr) return {};
@@ -95,7 +95,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     if (options.postBytes && !options.postBytes->empty()) {
       postBody = *options.postBytes;
     } else {
-      postBody = BytesToText(options.postText.value_or(Text()));
+      postBody = Bytes::Of(BytesToText(options.postText.value_or(Text())));
       if (options.postBytes) *options.postBytes = postBody;
     }
   }
@@ -118,9 +118,9 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
   Bytes ownBody;
   Bytes& body = options.body != nullptr ? *options.body : ownBody;
   RequestTarget target = TargetOf(address);
-  std::set<Text> secureHosts;  // hosts this request reached over https
+  std::set<std::string> secureHosts;  // hosts this request reached over https
   // The http hop this request made on its way, for the store of https hosts.
-  Text httpHost;
+  std::string httpHost;
   int httpPort = 0;
   Received received;
   bool failed = false;
@@ -146,7 +146,7 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
     std::vector<Text> hopLines = lines;
     if (!cookieGiven) {
       const std::string stored = SharedCookieJar().Header(target.host, target.path, target.secure);
-      if (!stored.empty()) hopLines.push_back("Cookie: " + stored);
+      if (!stored.empty()) hopLines.push_back("Cookie: " + TextView(stored));
     }
     received = Received{};
     body.clear();  // its room stays for this answer
@@ -199,7 +199,8 @@ Bytes WebRequest(std::string_view address, const WebRequestOptions& options) {
       sendBody = false;
     }
     if (target.secure) secureHosts.insert(target.host);
-    RequestTarget redirected = TargetOf(next);
+    // The address as the answer gave it, read as the program's text.
+    RequestTarget redirected = TargetOf(TextView(std::string_view(next)));
     // A host reached over https is never left for plain http, whether or not
     // it asked for https only: the answer could be read and changed on the way.
     if (!redirected.secure && secureHosts.count(redirected.host) != 0) {

@@ -15,7 +15,7 @@
 
 namespace fernwick {
 
-inline constexpr std::string_view kDefaultUserAgent =
+inline constexpr TextView kDefaultUserAgent =
     "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; ZW3KT; .NET CLR 2.0.50727; "
     ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
 // The raw-header buffer: headers that do not fit leave it full of blanks.
@@ -59,25 +59,26 @@ struct WebRequestOptions {
 
 // The body of the final response; empty when the request failed (no answer,
 // a limit reached, cancelled).
-Bytes WebRequest(std::string_view address, const WebRequestOptions& options = {});
+Bytes WebRequest(TextView address, const WebRequestOptions& options = {});
 
 // Where a request for `address` goes.
+// Host and path as they go on the wire (an address of the program is ASCII
+// once it is a request's).
 struct RequestTarget {
   bool secure = false;  // the address starts with "https"
-  Text host;
+  std::string host;
   int port = 80;
-  Text path;
+  std::string path;
   std::string Origin() const;  // scheme, host and port
   std::string Url() const;
 };
-RequestTarget TargetOf(std::string_view address);
+RequestTarget TargetOf(TextView address);
 
 // The header block sent with every request: the extra headers completed with
 // the default lines that they lack, and the cookie text when not empty.
-Text CompleteHeaders(std::string_view extraHeaders, std::string_view address,
-                     std::string_view cookieText);
+Text CompleteHeaders(TextView extraHeaders, TextView address, TextView cookieText);
 
 // The user agent the extra headers ask for, else the default one.
-Text UserAgentOf(std::string_view extraHeaders);
+Text UserAgentOf(TextView extraHeaders);
 
 }  // namespace fernwick

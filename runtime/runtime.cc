@@ -79,7 +79,7 @@ void Runtime::BeginShutdown() {
 std::optional<std::string> Runtime::NativePath(const Text& path) const {
   Text name = path;
   const Text prefix = m_programDirectory + "/";
-  if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+  if (name.starts_with(prefix)) name.erase(0, prefix.size());
   // Only a plain name of a file directly in the program's directory.
   if (name.empty() || name == "." || name == ".." || name.find('/') != Text::npos ||
       name.find('\0') != Text::npos)

@@ -35,14 +35,13 @@ const Markers& Texts() {
   return markers;
 }
 
-Text WithoutBold(std::string_view text) {
+Text WithoutBold(TextView text) {
   return ReplaceAll(ReplaceAll(text, "<strong>", ""), "</strong>", "");
 }
 
 // The cells of a block from its description, title and address: the rejected
 // phrase, the download count, the portal's phrases and the name by the site.
-ResultBlock CutTexts(Text description, Text title, Text address, std::string_view domain,
-                     int index) {
+ResultBlock CutTexts(Text description, Text title, Text address, TextView domain, int index) {
   ResultBlock block;
   if (FindText(description, Texts().rejected) > 0) {
     block.rejected = true;
@@ -67,8 +66,8 @@ ResultBlock CutTexts(Text description, Text title, Text address, std::string_vie
 
 }  // namespace
 
-Text BlockPattern(std::string_view domain) {
-  return "<li class=\"b_algo\"><h2>(.*?)<cite><strong>" + Text(domain) + "</strong>";
+Text BlockPattern(TextView domain) {
+  return "<li class=\"b_algo\"><h2>(.*?)<cite><strong>" + domain + "</strong>";
 }
 
 bool HasNextMarkerUtf8(std::string_view page) {
@@ -76,7 +75,7 @@ bool HasNextMarkerUtf8(std::string_view page) {
   return page.find(kMarker) != std::string_view::npos;
 }
 
-ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index) {
+ResultBlock CutBlock(TextView capture, TextView domain, int index) {
   Text address = ReplaceAll(TextBetweenExpanded(capture, Texts().addressStart, Texts().addressEnd),
                             "amp;", "");
   // A block without an address still gives its row; one whose address leads
@@ -92,7 +91,7 @@ ResultBlock CutBlock(std::string_view capture, std::string_view domain, int inde
       std::move(address), domain, index);
 }
 
-ResultBlock CutFound(const FoundResult& result, std::string_view domain, int index) {
+ResultBlock CutFound(const FoundResult& result, TextView domain, int index) {
   return CutTexts(result.description, result.title, result.address, domain, index);
 }
 

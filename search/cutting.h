@@ -20,13 +20,13 @@ struct ResultBlock {
 };
 
 // A block of the older layout: the text the block pattern captured (GBK).
-ResultBlock CutBlock(std::string_view capture, std::string_view domain, int index);
+ResultBlock CutBlock(TextView capture, TextView domain, int index);
 // The same cuts for a result read from a page in the engine's current layout.
-ResultBlock CutFound(const FoundResult& result, std::string_view domain, int index);
+ResultBlock CutFound(const FoundResult& result, TextView domain, int index);
 
 // The block pattern of the older layout for `domain`, inserted unescaped so
 // that each "." in it matches any character.
-Text BlockPattern(std::string_view domain);
+Text BlockPattern(TextView domain);
 
 // Whether a page as it arrived (UTF-8) carries the older layout's next-page
 // marker.

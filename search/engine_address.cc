@@ -91,21 +91,21 @@ std::string ResultAddress(std::string_view hrefValue) {
   return WithHttpScheme(std::move(address));
 }
 
-Text PagerAddress(std::string_view hrefValue, std::string_view engineHost) {
+Text PagerAddress(std::string_view hrefValue, TextView engineHost) {
   // Nothing in the link's text may add a header or a second request.
   const std::string href = EscapeForAddress(DecodeEntities(TrimAsciiSpace(hrefValue)));
   std::string next;
   if (href.substr(0, 2) == "//")
     next = "http:" + href;
   else if (href.substr(0, 1) == "/")
-    next = "http://" + std::string(engineHost) + href;
+    next = "http://" + std::string(engineHost.bytes()) + href;
   else
     next = WithHttpScheme(href);
   // The engine's pages lead on to the engine (its other editions included),
   // never to another host or another port.
   const std::optional<HttpAddress> parts = ParseHttpAddress(next);
-  if (!parts || !LeadsToEngine(*parts, engineHost)) return {};
-  return next;  // ASCII: the same bytes in GBK
+  if (!parts || !LeadsToEngine(*parts, engineHost.bytes())) return {};
+  return Text(next);  // ASCII: the same bytes in GBK
 }
 
 }  // namespace fernwick::search

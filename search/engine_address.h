@@ -20,6 +20,6 @@ std::string ResultAddress(std::string_view hrefValue);
 // its host at the port the program asks it on (over https at 443 too, where
 // the engine moves), or another of the engine's editions (bing.com hosts) at
 // its scheme's port.
-Text PagerAddress(std::string_view hrefValue, std::string_view engineHost);
+Text PagerAddress(std::string_view hrefValue, TextView engineHost);
 
 }  // namespace fernwick::search

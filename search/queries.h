@@ -8,9 +8,9 @@
 
 namespace fernwick::search {
 
-Text FirstPageAddress(std::string_view engineHost, std::string_view domain,
-                      std::string_view encodedKeyword);
-Text LaterPageAddress(std::string_view engineHost, std::string_view domain,
-                      std::string_view encodedKeyword, int offset);
+// `encodedKeyword` is ASCII, as EncodeKeyword gives it.
+Text FirstPageAddress(TextView engineHost, TextView domain, std::string_view encodedKeyword);
+Text LaterPageAddress(TextView engineHost, TextView domain, std::string_view encodedKeyword,
+                      int offset);
 
 }  // namespace fernwick::search

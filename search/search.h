@@ -99,12 +99,12 @@ void RunTask(const TaskContext& context, const SearchTask& task);
 SearchTask PresetTask(int index);
 
 // The tasks of the custom sites' text, in order (see CustomDomains).
-std::vector<SearchTask> CustomTasks(std::string_view customSitesText);
+std::vector<SearchTask> CustomTasks(TextView customSitesText);
 
 // The custom domains of the custom sites' text, in order: pieces separated by
 // ";" (an empty piece between two separators counts, a trailing one does
 // not) or by line breaks, each trimmed of blanks and line breaks.
-std::vector<Text> CustomDomains(std::string_view text);
+std::vector<Text> CustomDomains(TextView text);
 
 // The domain a task searches: the catalogue's for 1..22, the lower-cased
 // custom domain above, the empty text below 1.

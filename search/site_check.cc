@@ -26,10 +26,10 @@ bool InSite(std::string_view address, std::string_view domain) {
   return path.substr(0, domain.size() - slash) == domain.substr(slash);
 }
 
-bool RowAddressInSite(std::string_view gbkAddress, std::string_view gbkDomain) {
+bool RowAddressInSite(TextView address, TextView domain) {
   // A zero byte would end the text where the row is shown or opened.
-  if (gbkAddress.find('\0') != std::string_view::npos) return false;
-  return InSite(GbkToUtf8(gbkAddress), GbkToUtf8(gbkDomain));
+  if (address.find('\0') != TextView::npos) return false;
+  return InSite(GbkToUtf8(address), GbkToUtf8(domain));
 }
 
 }  // namespace fernwick::search

@@ -19,6 +19,6 @@ bool InSite(std::string_view address, std::string_view domain);
 
 // The same for a row's address and domain as the program keeps them (GBK):
 // what the row will show and open.
-bool RowAddressInSite(std::string_view gbkAddress, std::string_view gbkDomain);
+bool RowAddressInSite(TextView address, TextView domain);
 
 }  // namespace fernwick::search

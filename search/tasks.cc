@@ -7,7 +7,7 @@ SearchTask PresetTask(int index) {
   return {index, DomainOf(index, {})};
 }
 
-std::vector<SearchTask> CustomTasks(std::string_view customSitesText) {
+std::vector<SearchTask> CustomTasks(TextView customSitesText) {
   std::vector<SearchTask> tasks;
   const std::vector<Text> domains = CustomDomains(customSitesText);
   for (std::size_t j = 1; j <= domains.size(); ++j) {
@@ -17,22 +17,22 @@ std::vector<SearchTask> CustomTasks(std::string_view customSitesText) {
   return tasks;
 }
 
-std::vector<Text> CustomDomains(std::string_view text) {
+std::vector<Text> CustomDomains(TextView text) {
   // The full-width blank too.
-  const auto trim = [](std::string_view piece) { return TrimBlanks(TrimAsciiSpace(piece)); };
+  const auto trim = [](TextView piece) { return TrimBlanks(TrimAsciiSpace(piece)); };
   std::vector<Text> domains;
   // A text editor ends the file with a line break; it is no piece of its own.
   for (const Text& piece : SplitText(trim(text), ";")) {
     // Line breaks inside a piece separate domains written one per line; an
     // empty line between them is no domain.
-    std::string_view rest = piece;
+    TextView rest = piece;
     bool first = true;
     while (true) {
       const std::size_t end = rest.find_first_of("\r\n");
       const Text domain = trim(rest.substr(0, end));
       if (!domain.empty() || first) domains.push_back(domain);
       first = false;
-      if (end == std::string_view::npos) break;
+      if (end == TextView::npos) break;
       rest.remove_prefix(end + 1);
     }
   }

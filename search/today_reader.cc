@@ -124,7 +124,7 @@ bool ReadBlock(string_view block, string_view domain, FoundResult& result) {
   return true;
 }
 
-Text NextAddress(string_view page, std::size_t from, string_view engineHost) {
+Text NextAddress(string_view page, std::size_t from, TextView engineHost) {
   const Tag pager = FindTagByValue(page, from, kNextClass, "a", "class", [](string_view value) {
     return HasClassToken(value, "sb_pagN");
   });
@@ -134,8 +134,7 @@ Text NextAddress(string_view page, std::size_t from, string_view engineHost) {
 
 }  // namespace
 
-TodayPage ReadTodayPage(std::string_view utf8Page, std::string_view domain,
-                        std::string_view engineHost) {
+TodayPage ReadTodayPage(std::string_view utf8Page, TextView domain, TextView engineHost) {
   TodayPage page;
   // A challenge comes instead of the result list; looked for only then, so
   // that a result about the challenge's widget is still a result.

@@ -36,7 +36,6 @@ struct TodayPage {
 // `utf8Page`: the body as received. `domain`: the site restriction (lower
 // case, may hold a path part; empty keeps every block). `engineHost`: host or
 // host:port that a relative next link is joined to.
-TodayPage ReadTodayPage(std::string_view utf8Page, std::string_view domain,
-                        std::string_view engineHost);
+TodayPage ReadTodayPage(std::string_view utf8Page, TextView domain, TextView engineHost);
 
 }  // namespace fernwick::search

@@ -93,7 +93,7 @@ class Worker {
     options.failure = &page.failure;
     options.unreadable = &page.unreadable;
     WebRequest(address, options);
-    page.text = std::string_view(m_body).substr(0, m_body.find('\0'));
+    page.text = m_body.view().substr(0, m_body.find('\0'));
     return page;
   }
 

@@ -65,7 +65,7 @@ void ApplyPicture(std::string_view bytes, skin_api::PictureMode mode, ColorRef c
       mode == skin_api::PictureMode::FadedTopLeft || mode == skin_api::PictureMode::FadedTopRight;
   stored = faded ? FadedPicture(bytes, colour, mode) : Bytes(bytes);
   decoded = draw::Bitmap();
-  if (!stored.empty()) decoded.LoadFromBytes(stored);
+  if (!stored.empty()) decoded.LoadFromBytes(stored.view());
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void Engine::SetSkinTheme(const Text& skinFile, std::string_view picture,
     draw::Bitmap file;
     if (file.LoadFromFile(skinFile)) fromFile = file.SaveToBytes(draw::kFormatPng);
   }
-  const std::string_view source = skinFile.empty() ? picture : std::string_view(fromFile);
+  const std::string_view source = skinFile.empty() ? picture : fromFile.view();
   if (skinFile.empty() && picture.empty() && !pictureColour) return;
   if (!skinFile.empty() || !picture.empty()) {
     m_state.pictureColour = pictureColour ? (*pictureColour | 0xFF000000) : PictureColour(source);
@@ -180,9 +180,9 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   frame.tintAlpha = options.tintAlpha.value_or(255);
   if (const QScreen* screen = widget->screen()) frame.maximumTrack = screen->size();
   if (!options.ownPicture.empty()) {
-    frame.ownPictureColour = PictureColour(options.ownPicture);
+    frame.ownPictureColour = PictureColour(options.ownPicture.view());
     Bytes stored;
-    ApplyPicture(options.ownPicture, frame.ownPictureMode, frame.ownPictureColour, stored,
+    ApplyPicture(options.ownPicture.view(), frame.ownPictureMode, frame.ownPictureColour, stored,
                  frame.ownPicture);
   }
   frame.titleFace = Gbk(metrics::kTitleFace);

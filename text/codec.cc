@@ -185,7 +185,7 @@ std::string FromWide(std::u16string_view wide, int codePage, bool useCodePage) {
 Text Utf8ToGbk(std::string_view utf8) {
   utf8 = UpToZero(utf8);
   // GBK never needs more bytes than UTF-8 for the same text.
-  Text out(utf8.size(), '\0');
+  std::string out(utf8.size(), '\0');
   char* o = out.data();
   const char* const begin = utf8.data();
   const char* const end = begin + utf8.size();
@@ -210,7 +210,7 @@ Text Utf8ToGbk(std::string_view utf8) {
     p = begin + i;
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  return Text(std::move(out));
 }
 
 void Utf8ThroughGbk(std::string_view utf8, std::string& out) {
@@ -230,8 +230,8 @@ void Utf8ThroughGbk(std::string_view utf8, std::string& out) {
   }
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
-  gbk = UpToZero(gbk);
+std::string GbkToUtf8(TextView text) {
+  const std::string_view gbk = UpToZero(text.bytes());
   std::string out;
   out.reserve(gbk.size() + gbk.size() / 2);
   for (std::size_t i = 0; i < gbk.size();) {
@@ -243,8 +243,8 @@ std::string GbkToUtf8(std::string_view gbk) {
   return out;
 }
 
-std::string EncodeKeyword(std::string_view keyword, bool keepSafe, bool toUtf8) {
-  const std::string bytes = toUtf8 ? GbkToUtf8(keyword) : BytesToText(keyword);
+std::string EncodeKeyword(TextView keyword, bool keepSafe, bool toUtf8) {
+  const std::string bytes = toUtf8 ? GbkToUtf8(keyword) : BytesToText(keyword.bytes()).bytes();
   return PercentEncode(bytes, [keepSafe](unsigned char c) {
     return keepSafe && (IsAsciiAlnum(c) || c == '-' || c == '.');
   });

@@ -42,7 +42,7 @@ Text Utf8ToGbk(std::string_view utf8);
 void Utf8ThroughGbk(std::string_view utf8, std::string& out);
 
 // GBK to UTF-8: the same as FromWide(ToWide(gbk, 936, true), 65001, true).
-std::string GbkToUtf8(std::string_view gbk);
+std::string GbkToUtf8(TextView gbk);
 
 // A text of the program written in the source as UTF-8, as GBK bytes.
 inline Text Gbk(std::string_view utf8) {
@@ -52,6 +52,6 @@ inline Text Gbk(std::string_view utf8) {
 // The keyword percent-encoded for a query value: its UTF-8 bytes (its GBK
 // bytes when `toUtf8` is off), each written as "%XX" with upper-case hex
 // digits unless `keepSafe` and it is "-", ".", a digit or an ASCII letter.
-std::string EncodeKeyword(std::string_view keyword, bool keepSafe = true, bool toUtf8 = true);
+std::string EncodeKeyword(TextView keyword, bool keepSafe = true, bool toUtf8 = true);
 
 }  // namespace fernwick

@@ -117,16 +117,16 @@ void RegexMatcher::Clear() {
   m_searched.clear();
 }
 
-bool RegexMatcher::Search(std::string_view pattern, std::string_view subject, bool caseSensitive,
-                          bool multiLine, bool global, bool quotePlaceholder) {
-  return Run(pattern, subject, false, caseSensitive, multiLine, global, quotePlaceholder);
+bool RegexMatcher::Search(TextView pattern, TextView subject, bool caseSensitive, bool multiLine,
+                          bool global, bool quotePlaceholder) {
+  return Run(pattern, subject.bytes(), false, caseSensitive, multiLine, global, quotePlaceholder);
 }
 
-bool RegexMatcher::SearchPage(std::string_view pattern, std::string_view utf8Page) {
+bool RegexMatcher::SearchPage(TextView pattern, std::string_view utf8Page) {
   return Run(pattern, utf8Page, true, false, true, true, false);
 }
 
-bool RegexMatcher::Run(std::string_view pattern, std::string_view subject, bool subjectIsUtf8,
+bool RegexMatcher::Run(TextView pattern, std::string_view subject, bool subjectIsUtf8,
                        bool caseSensitive, bool multiLine, bool global, bool quotePlaceholder) {
   // The last search's text makes room for this one: a worker searches page
   // after page of about one size.
@@ -175,7 +175,7 @@ bool RegexMatcher::Run(std::string_view pattern, std::string_view subject, bool 
   if (subjectIsUtf8)
     Utf8ThroughGbk(subject, matches->subject);
   else
-    matches->subject = GbkToUtf8(subject);
+    matches->subject = GbkToUtf8(TextView(subject));
   std::uint32_t captures = 0;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
   matches->groups = static_cast<int>(captures);
@@ -229,7 +229,7 @@ int RegexMatcher::SubmatchCount() const {
   return m_matches && !m_matches->offsets.empty() ? m_matches->groups : 0;
 }
 
-Text RegexMatcher::Replace(std::string_view replacement) const {
+Text RegexMatcher::Replace(TextView replacement) const {
   if (!m_matches) return m_searched;  // the pattern was refused
   const std::string& subject = m_matches->subject;
   const std::string with = GbkToUtf8(replacement);

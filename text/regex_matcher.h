@@ -31,19 +31,19 @@ class RegexMatcher {
   // it was rejected. With `quotePlaceholder`, each "#引号" in the pattern is a
   // double quote. A search that reaches the engine's match limit ends there
   // and keeps the matches found before it.
-  bool Search(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
-              bool multiLine = true, bool global = true, bool quotePlaceholder = false);
+  bool Search(TextView pattern, TextView subject, bool caseSensitive = false, bool multiLine = true,
+              bool global = true, bool quotePlaceholder = false);
 
   // Search with the program's defaults (case ignored, multi-line, global)
   // over a page as it arrived (UTF-8), matched as the GBK text it converts
   // to, without making that text: the matches and captures are the same.
-  bool SearchPage(std::string_view pattern, std::string_view utf8Page);
+  bool SearchPage(TextView pattern, std::string_view utf8Page);
 
   // The pattern of the last search; empty before the first.
   Text PatternText() const;
   // The searched text with the matches replaced by `replacement`, in which
   // "$1".."$99", "$&", "$`", "$'" and "$$" stand for what ECMAScript says.
-  Text Replace(std::string_view replacement) const;
+  Text Replace(TextView replacement) const;
   int MatchCount() const;
   // The text of match i (from 1); empty outside the matches. `position`, when
   // given, receives the 0-based byte position in the searched text (-1 when
@@ -59,8 +59,8 @@ class RegexMatcher {
   struct Compiled;
   struct Matches;
 
-  bool Run(std::string_view pattern, std::string_view subject, bool subjectIsUtf8,
-           bool caseSensitive, bool multiLine, bool global, bool quotePlaceholder);
+  bool Run(TextView pattern, std::string_view subject, bool subjectIsUtf8, bool caseSensitive,
+           bool multiLine, bool global, bool quotePlaceholder);
 
   std::shared_ptr<const Compiled> m_compiled;
   std::shared_ptr<const Matches> m_matches;

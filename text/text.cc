@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,7 +11,7 @@
 namespace fernwick {
 namespace {
 
-bool EqualAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreCase) {
+bool EqualAt(TextView text, std::size_t at, TextView needle, bool ignoreCase) {
   if (!ignoreCase) return std::memcmp(text.data() + at, needle.data(), needle.size()) == 0;
   return EqualIgnoringAsciiCase(text.substr(at, needle.size()), needle);
 }
@@ -43,7 +44,7 @@ std::size_t FindLetterEitherCase(const char* data, std::size_t at, std::size_t e
 // is a character or a trail byte, both one step long), and every byte from
 // there up to `at` is then a lead byte of two: `at` is a start when an even
 // number of bytes of 0x80 or above separate it from the nearer of the two.
-bool StartsCharacter(std::string_view text, std::size_t known, std::size_t at) {
+bool StartsCharacter(TextView text, std::size_t known, std::size_t at) {
   std::size_t run = at;
   while (run > known && static_cast<unsigned char>(text[run - 1]) >= 0x80) --run;
   return (at - run) % 2 == 0;
@@ -51,7 +52,7 @@ bool StartsCharacter(std::string_view text, std::size_t known, std::size_t at) {
 
 }  // namespace
 
-int FindText(std::string_view text, std::string_view needle, int start, bool ignoreCase) {
+int FindText(TextView text, TextView needle, int start, bool ignoreCase) {
   if (start < 1) start = 1;
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return -1;
@@ -87,13 +88,13 @@ int FindText(std::string_view text, std::string_view needle, int start, bool ign
   return -1;
 }
 
-Text RightBytes(std::string_view text, int n) {
+Text RightBytes(TextView text, int n) {
   if (n <= 0) return {};
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), text.size());
   return Text(text.substr(text.size() - count));
 }
 
-Text ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+Text ReplaceAll(TextView text, TextView from, TextView to) {
   if (from.empty()) return Text(text);
   Text out;
   out.reserve(text.size());
@@ -109,7 +110,7 @@ Text ReplaceAll(std::string_view text, std::string_view from, std::string_view t
   return out;
 }
 
-std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
+std::vector<Text> SplitText(TextView text, TextView separator) {
   std::vector<Text> pieces;
   if (text.empty()) return pieces;
   if (separator.empty()) {
@@ -127,33 +128,47 @@ std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
   return pieces;
 }
 
+std::vector<std::string> SplitBytes(std::string_view bytes, std::string_view separator) {
+  std::vector<std::string> pieces;
+  if (bytes.empty()) return pieces;
+  if (separator.empty()) return {std::string(bytes)};
+  std::size_t begin = 0;
+  for (std::size_t at = bytes.find(separator); at != std::string_view::npos;
+       at = bytes.find(separator, begin)) {
+    pieces.emplace_back(bytes.substr(begin, at - begin));
+    begin = at + separator.size();
+  }
+  if (begin < bytes.size()) pieces.emplace_back(bytes.substr(begin));
+  return pieces;
+}
+
 Text BytesToText(std::string_view bytes) {
   return Text(bytes.substr(0, bytes.find('\0')));
 }
 
 Text DecimalText(long long value) {
-  return std::to_string(value);
+  return Text(std::to_string(value));
 }
 
 namespace {
 
-constexpr std::string_view kFullWidthSpace = "\xA1\xA1";
+constexpr TextView kFullWidthSpace = "\xA1\xA1";
 
 // Length of the blank that starts at `at`, 0 when none does.
-std::size_t BlankAt(std::string_view text, std::size_t at) {
+std::size_t BlankAt(TextView text, std::size_t at) {
   if (text[at] == ' ') return 1;
   if (text.substr(at, 2) == kFullWidthSpace) return 2;
   return 0;
 }
 
 // Byte length of the character at `at`, cut short at the end of the text.
-std::size_t StepAt(std::string_view text, std::size_t at) {
+std::size_t StepAt(TextView text, std::size_t at) {
   return std::min<std::size_t>(CharLength(static_cast<unsigned char>(text[at])), text.size() - at);
 }
 
 }  // namespace
 
-Text TrimBlanks(std::string_view text) {
+Text TrimBlanks(TextView text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     const std::size_t blank = BlankAt(text, begin);
@@ -171,7 +186,7 @@ Text TrimBlanks(std::string_view text) {
   return Text(text.substr(begin, end - begin));
 }
 
-Text RemoveBlanks(std::string_view text) {
+Text RemoveBlanks(TextView text) {
   Text out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
@@ -189,32 +204,31 @@ Text RemoveBlanks(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";  // "#引号" in GBK
+constexpr TextView kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";  // "#引号" in GBK
 
 // The marker with its placeholders expanded into `storage`, or the marker
 // itself when it holds none: most markers hold none, and they are cut with
 // on every block of every page.
-std::string_view ExpandedMarker(std::string_view marker, Text& storage) {
-  if (marker.find(kQuotePlaceholder) == std::string_view::npos) return marker;
+TextView ExpandedMarker(TextView marker, Text& storage) {
+  if (marker.find(kQuotePlaceholder) == TextView::npos) return marker;
   storage = ExpandQuotePlaceholder(marker);
   return storage;
 }
 
 }  // namespace
 
-Text ExpandQuotePlaceholder(std::string_view marker) {
+Text ExpandQuotePlaceholder(TextView marker) {
   return ReplaceAll(marker, kQuotePlaceholder, "\"");
 }
 
-Text TextBetween(std::string_view text, std::string_view left, std::string_view right, int start,
-                 bool caseSensitive) {
+Text TextBetween(TextView text, TextView left, TextView right, int start, bool caseSensitive) {
   Text leftStorage, rightStorage;
   return TextBetweenExpanded(text, ExpandedMarker(left, leftStorage),
                              ExpandedMarker(right, rightStorage), start, caseSensitive);
 }
 
-Text TextBetweenExpanded(std::string_view text, std::string_view left, std::string_view right,
-                         int start, bool caseSensitive) {
+Text TextBetweenExpanded(TextView text, TextView left, TextView right, int start,
+                         bool caseSensitive) {
   const int p = FindText(text, left, start, !caseSensitive);
   if (p < 0) return {};
   const int c = p + static_cast<int>(left.size());
@@ -223,19 +237,19 @@ Text TextBetweenExpanded(std::string_view text, std::string_view left, std::stri
   return Text(text.substr(static_cast<std::size_t>(c) - 1, static_cast<std::size_t>(q - c)));
 }
 
-Text TextBefore(std::string_view text, std::string_view marker, int start, bool ignoreCase) {
+Text TextBefore(TextView text, TextView marker, int start, bool ignoreCase) {
   const int p = FindText(text, marker, std::max(start, 1), ignoreCase);
   if (p < 0) return {};
   return Text(text.substr(0, static_cast<std::size_t>(p) - 1));
 }
 
-Text TextAfterColon(std::string_view line) {
+Text TextAfterColon(TextView line) {
   const int p = FindText(line, ":");
   if (p < 0) return {};
   return TrimBlanks(line.substr(static_cast<std::size_t>(p)));
 }
 
-Text LowerAscii(std::string_view original) {
+Text LowerAscii(TextView original) {
   Text text(original);
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -254,11 +268,25 @@ std::string_view TrimAsciiSpace(std::string_view text) {
   return text;
 }
 
-Text ReplaceControls(std::string_view original, char with) {
+Text ReplaceControls(TextView original, char with) {
   Text text(original);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = with;
   return text;
+}
+
+std::ostream& operator<<(std::ostream& out, TextView text) {
+  return out << text.bytes();
+}
+
+std::ostream& operator<<(std::ostream& out, const Bytes& bytes) {
+  return out << bytes.view();
+}
+
+std::string AsciiLowered(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

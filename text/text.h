@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fernwick {
+#include "text/text_types.h"
 
-// GBK bytes. By convention a text ends at its first zero byte.
-using Text = std::string;
-// Raw bytes; may hold zero bytes.
-using Bytes = std::string;
+namespace fernwick {
 
 // Byte length of the character that starts at `c`: 2 for a lead byte.
 constexpr int CharLength(unsigned char c) {
@@ -23,22 +20,31 @@ constexpr int CharLength(unsigned char c) {
 // trying only character starts counted from `start`; -1 when absent. An empty
 // needle is found at `start` in a text that reaches it. `ignoreCase` treats
 // only the ASCII letters as equal across case.
-int FindText(std::string_view text, std::string_view needle, int start = 1,
-             bool ignoreCase = false);
+int FindText(TextView text, TextView needle, int start = 1, bool ignoreCase = false);
 
 // The rightmost `n` bytes (the whole text when it is shorter).
-Text RightBytes(std::string_view text, int n);
+Text RightBytes(TextView text, int n);
 
 // Every `from` replaced by `to`, left to right, on character starts.
-Text ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+Text ReplaceAll(TextView text, TextView from, TextView to);
 
 // Pieces between separators: an empty piece between two separators counts, a
 // trailing empty piece after the last separator is dropped, an empty text gives
 // no pieces, pieces are not trimmed.
-std::vector<Text> SplitText(std::string_view text, std::string_view separator);
+std::vector<Text> SplitText(TextView text, TextView separator);
 
-// The bytes up to the first zero byte.
+// SplitText for bytes or UTF-8: the same pieces, cut at any byte.
+std::vector<std::string> SplitBytes(std::string_view bytes, std::string_view separator);
+
+// Raw bytes as text: the bytes up to the first zero byte.
 Text BytesToText(std::string_view bytes);
+inline Text BytesToText(const Bytes& bytes) {
+  return BytesToText(bytes.view());
+}
+// A text up to its first zero byte.
+inline Text BytesToText(TextView text) {
+  return BytesToText(text.bytes());
+}
 
 // Decimal text without sign padding or separators.
 Text DecimalText(long long value);
@@ -48,52 +54,59 @@ Text DecimalText(long long value);
 // line breaks are not blanks.
 
 // The text without blanks at either end.
-Text TrimBlanks(std::string_view text);
+Text TrimBlanks(TextView text);
 
 // The text without any blank.
-Text RemoveBlanks(std::string_view text);
+Text RemoveBlanks(TextView text);
 
 // Each "#引号" in a marker stands for one double quote.
-Text ExpandQuotePlaceholder(std::string_view marker);
+Text ExpandQuotePlaceholder(TextView marker);
 
 // The text between the end of the first `left` found from `start` and the
 // next `right` after it; empty when either is missing. The markers are found
 // ignoring ASCII case unless `caseSensitive`.
-Text TextBetween(std::string_view text, std::string_view left, std::string_view right,
-                 int start = 1, bool caseSensitive = false);
+Text TextBetween(TextView text, TextView left, TextView right, int start = 1,
+                 bool caseSensitive = false);
 
 // TextBetween with markers taken as they are: for markers whose "#引号" were
 // expanded once, ahead of many cuts.
-Text TextBetweenExpanded(std::string_view text, std::string_view left, std::string_view right,
-                         int start = 1, bool caseSensitive = false);
+Text TextBetweenExpanded(TextView text, TextView left, TextView right, int start = 1,
+                         bool caseSensitive = false);
 
 // The text before the first `marker` found at or after `start` (below 1
 // means 1); empty when there is none. Exact unless `ignoreCase`.
-Text TextBefore(std::string_view text, std::string_view marker, int start = 1,
-                bool ignoreCase = false);
+Text TextBefore(TextView text, TextView marker, int start = 1, bool ignoreCase = false);
 
 // The text after the first ":" with blanks trimmed; empty without a ":".
-Text TextAfterColon(std::string_view line);
+Text TextAfterColon(TextView line);
 
-// The text without ASCII white space (blank, tab, line breaks, form feed,
-// vertical tab) at either end.
-std::string_view TrimAsciiSpace(std::string_view text);
+// The bytes without ASCII white space (blank, tab, line breaks, form feed,
+// vertical tab) at either end; the same for a text.
+std::string_view TrimAsciiSpace(std::string_view bytes);
+inline TextView TrimAsciiSpace(TextView text) {
+  return TextView(TrimAsciiSpace(text.bytes()));
+}
+
+// Bytes or UTF-8 with the ASCII capital letters lower-cased: every other byte
+// is left as it is, which is right for UTF-8, where no byte of a longer
+// character is ASCII (for GBK text, LowerAscii).
+std::string AsciiLowered(std::string_view bytes);
 
 // The text with its ASCII letters lower-cased; trail bytes of two-byte
 // characters are left alone (a domain holds only ASCII letters).
-Text LowerAscii(std::string_view text);
+Text LowerAscii(TextView text);
 
 // The text with each control character (below 0x20, and 0x7F) replaced by
 // `with`. GBK's second bytes are never such bytes, so no character is cut.
-Text ReplaceControls(std::string_view text, char with);
+Text ReplaceControls(TextView text, char with);
 
 // `bytes` with every byte that `keep` refuses written as "%XX", upper-case
 // hex digits: the one percent-encoder of every layer, each with its own
 // bytes to keep.
 template <typename Keep>
-Text PercentEncode(std::string_view bytes, Keep keep) {
+std::string PercentEncode(std::string_view bytes, Keep keep) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  Text out;
+  std::string out;
   out.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -125,5 +138,11 @@ constexpr char AsciiLower(char c) {
 // host names).
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+inline bool EqualIgnoringAsciiCase(TextView a, TextView b) {
+  return EqualIgnoringAsciiCase(a.bytes(), b.bytes());
+}
+inline bool StartsWithIgnoringAsciiCase(TextView text, TextView prefix) {
+  return StartsWithIgnoringAsciiCase(text.bytes(), prefix.bytes());
+}
 
 }  // namespace fernwick

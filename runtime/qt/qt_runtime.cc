@@ -14,7 +14,7 @@
 
 namespace fernwick::runtime {
 
-QString ToQString(std::string_view gbk) {
+QString ToQString(TextView gbk) {
   return QString::fromStdString(GbkToUtf8(gbk));
 }
 

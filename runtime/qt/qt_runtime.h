@@ -22,7 +22,7 @@ namespace fernwick::runtime {
 inline constexpr char kSkinnedLookProperty[] = "SkinnedLook";
 
 // The program's GBK text at the Qt boundary.
-QString ToQString(std::string_view gbk);
+QString ToQString(TextView gbk);
 Text ToText(const QString& text);
 
 class CallQueue;

@@ -36,8 +36,8 @@ class ClosingTest : public MainWindowTest<RuntimeType> {
     engine = std::make_unique<tools::DemoEngine>(
         tools::DemoEngineOptions{.pages = 11, .results = 10, .delayMs = 50});
     ASSERT_TRUE(engine->Start());
-    this->program.EngineHost = engine->Host();
-    this->program.StatusDocumentUrl = "http://" + engine->Host() + "/992.txt";
+    this->program.EngineHost = Text(engine->Host());
+    this->program.StatusDocumentUrl = Text("http://" + engine->Host() + "/992.txt");
     this->main = this->window.Open();
     for (const search::Site& site : search::SiteCatalogue)
       this->rt.SetChecked(this->main, site.checkBox, true);

@@ -33,7 +33,8 @@ struct RecordingSkin : skin_api::SkinEngine {
                     std::optional<skin_api::ColorRef> theme,
                     std::optional<skin_api::PictureMode> mode) override {
     pictureSize = picture.size();
-    calls.push_back("theme file=" + file + " picture=" + (pictureColour ? "given" : "none") +
+    calls.push_back("theme file=" + file.bytes() +
+                    " picture=" + (pictureColour ? "given" : "none") +
                     " colour=" + std::to_string(theme.value_or(0)) +
                     " mode=" + std::to_string(mode ? static_cast<int>(*mode) : -1));
   }
@@ -155,7 +156,7 @@ TEST(MainWindow, LoadsCustomSitesBesideTheProgram) {
     Fixture f(dir.Str());
     f.window.Open();
     std::filesystem::current_path(before);
-    EXPECT_EQ(f.program.CustomSitesText, c.expected);
+    EXPECT_EQ(f.program.CustomSitesText, Text(c.expected));
   }
 }
 

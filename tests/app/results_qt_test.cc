@@ -91,7 +91,7 @@ TEST_F(ResultsQtTest, CustomSitesWindowEditsUrlTxt) {
             (QStringList{QStringLiteral("帮助"), QStringLiteral("取消"), QStringLiteral("确定")}));
   const Text saved = "a.com;\r\n b.com ;;" + Gbk("中文.com");
   EXPECT_EQ(program.CustomSitesText, saved);
-  EXPECT_EQ(dir.Read("url.txt"), saved);
+  EXPECT_EQ(dir.Read("url.txt"), saved.bytes());
 }
 
 }  // namespace

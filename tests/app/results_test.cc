@@ -105,7 +105,7 @@ TEST_F(ResultsTest, OnlyWebAddressesAreOpened) {
 TEST_F(ResultsTest, FilterMatchesCaseAndCharactersExactly) {
   Fill({{"ABC 电影", "u1"}, {"abc", "u2"}, {"", "u3"}, {"x电影y", "u4"}});
   struct Case {
-    std::string filter;  // bytes as typed (GBK)
+    Text filter;  // as typed
     std::vector<std::string> names;
   } cases[] = {
       {"abc", {"abc"}},
@@ -161,8 +161,8 @@ TEST_F(ResultsTest, ExportFileBytes) {
   rt.Type(main, main_controls::kKeyword, Gbk("电影"));
   rt.RightClick(main, main_controls::kResults);
   rt.ChooseMenuItem(main_controls::kExportItem);
-  const std::string expected = "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n";
-  EXPECT_EQ(dir.Read("电影资源列表.txt"), expected);  // named in UTF-8 on disk
+  const Text expected = "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n";
+  EXPECT_EQ(dir.Read("电影资源列表.txt"), expected.bytes());  // named in UTF-8 on disk
   EXPECT_EQ(LastMessage(), "导出成功！");
   EXPECT_EQ(rt.ShownFiles(),
             std::vector<Text>{rt.ProgramDirectory() + "/" + Gbk("电影资源列表.txt")});
@@ -171,7 +171,7 @@ TEST_F(ResultsTest, ExportFileBytes) {
   rt.Type(main, main_controls::kFilter, "B");
   rt.Click(main, main_controls::kFilterButton);
   Export(rt, main);
-  EXPECT_EQ(dir.Read("电影资源列表.txt"),
+  EXPECT_EQ(Text(dir.Read("电影资源列表.txt")),
             "A      u1\r\n\r\nB      u2\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\nB      u2\r\n\r\n");
 
   // Empty lists and an empty keyword: only the marker, in "资源列表.txt".
@@ -179,14 +179,15 @@ TEST_F(ResultsTest, ExportFileBytes) {
   rt.DeleteAllRows(main, main_controls::kFiltered);
   rt.SetText(main, main_controls::kKeyword, "");
   Export(rt, main);
-  EXPECT_EQ(dir.Read("资源列表.txt"), Gbk("筛选后：") + "\r\n\r\n");
+  EXPECT_EQ(Text(dir.Read("资源列表.txt")), Gbk("筛选后：") + "\r\n\r\n");
 }
 
 TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
   Fill({{"A", "u1"}});
   rt.SetText(main, main_controls::kKeyword, "a\\\\b");
   Export(rt, main);
-  EXPECT_EQ(dir.Read("a\\\\b资源列表.txt"), "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
+  EXPECT_EQ(Text(dir.Read("a\\\\b资源列表.txt")),
+            "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
   EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/a\\b" + Gbk("资源列表.txt"));
 
   // A "/" would leave the program's directory: nothing is written, the user
@@ -194,7 +195,7 @@ TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
   for (const char* keyword : {"../escape", "sub/x", "/tmp/abs"}) {
     SCOPED_TRACE(keyword);
     const std::size_t shown = rt.ShownFiles().size();
-    rt.SetText(main, main_controls::kKeyword, keyword);
+    rt.SetText(main, main_controls::kKeyword, Text(std::string(keyword)));
     Export(rt, main);
     EXPECT_EQ(LastMessage().rfind("导出失败！\r\n", 0), 0u) << LastMessage();
     EXPECT_EQ(rt.ShownFiles().size(), shown);
@@ -206,7 +207,8 @@ TEST_F(ResultsTest, ExportPathsFromUnusualKeywords) {
   rt.SetText(main, main_controls::kKeyword, "a\r\nb\tc\x1b");
   Export(rt, main);
   EXPECT_EQ(LastMessage(), "导出成功！");
-  EXPECT_EQ(dir.Read("a__b_c_资源列表.txt"), "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
+  EXPECT_EQ(Text(dir.Read("a__b_c_资源列表.txt")),
+            "A      u1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
   EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/a__b_c_" + Gbk("资源列表.txt"));
 }
 
@@ -274,7 +276,7 @@ TEST_F(ResultsTest, OkChecksTheTextThenSavesIt) {
   EXPECT_EQ(messages[1].look, MessageBoxLook::System);
   EXPECT_EQ(messages[1].owner, 0);
   EXPECT_EQ(program.CustomSitesText, attempts[2].first);
-  EXPECT_EQ(dir.Read("url.txt"), attempts[2].first);  // the exact GBK bytes
+  EXPECT_EQ(dir.Read("url.txt"), attempts[2].first.bytes());  // the exact GBK bytes
 
   // A new start reads back the same text.
   HeadlessRuntime again(dir.Str());
@@ -317,8 +319,8 @@ TEST_F(ResultsTest, HelpHasFourParagraphs) {
 TEST_F(ResultsTest, ASearchRightAfterOkUsesTheNewText) {
   tools::DemoEngine engine({.pages = 1, .results = 1});
   ASSERT_TRUE(engine.Start());
-  program.EngineHost = engine.Host();
-  program.StatusDocumentUrl = "http://" + engine.Host() + "/992.txt";
+  program.EngineHost = Text(engine.Host());
+  program.StatusDocumentUrl = Text("http://" + engine.Host() + "/992.txt");
   rt.SetModalDriver([&](WindowId dialog) {
     rt.Type(dialog, custom_controls::kSites, "Fresh.com");
     rt.Click(dialog, custom_controls::kOk);

@@ -31,8 +31,8 @@ class SearchWindowTest : public testing::MainWindowTest<QtRuntime> {
   void Open(tools::DemoEngineOptions options) {
     engine = std::make_unique<tools::DemoEngine>(options);
     ASSERT_TRUE(engine->Start());
-    program.EngineHost = engine->Host();
-    program.StatusDocumentUrl = "http://" + engine->Host() + "/992.txt";
+    program.EngineHost = Text(engine->Host());
+    program.StatusDocumentUrl = Text("http://" + engine->Host() + "/992.txt");
     main = window.Open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rt.WindowWidget(main)));
   }
@@ -104,7 +104,7 @@ TEST_F(SearchWindowTest, TheWindowLivesWhileTheStatusDocumentIsAwaited) {
   // A status server that never answers.
   testing::RawHttpServer silent(
       [](const std::string&) { return std::string(testing::RawHttpServer::kNoAnswer); });
-  program.StatusDocumentUrl = silent.Base() + "/992.txt";
+  program.StatusDocumentUrl = Text(silent.Base() + "/992.txt");
   rt.SetText(main, main_controls::kKeyword, "k");
   int ticks = 0;
   QTimer ticking;

@@ -99,7 +99,7 @@ TEST_F(CliTest, PrintsTheRowsOfEverySite) {
 TEST_F(CliTest, GbkOutputIsTheListsBytes) {
   const Outcome outcome = RunSearch(With({"--gbk", "电影"}));
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_NE(outcome.out.find(Gbk("合集分享：电影")), std::string::npos);
+  EXPECT_NE(outcome.out.find(Gbk("合集分享：电影").bytes()), std::string::npos);
 }
 
 TEST_F(CliTest, MessagesGoToStandardError) {
@@ -133,7 +133,7 @@ TEST_F(CliTest, FilterAndExportBesideTheProgram) {
   EXPECT_EQ(outcome.err,
             "提示: 导出成功！\n" + home.Str() + "/电影资源列表.txt\npan.baidu.com ok 6 rows\n");
   const std::string exported = home.Read("电影资源列表.txt");
-  EXPECT_NE(exported.find(Gbk("筛选后：")), std::string::npos);
+  EXPECT_NE(exported.find(Gbk("筛选后：").bytes()), std::string::npos);
 }
 
 TEST_F(CliTest, JsonRowsNameTheirSite) {
@@ -357,7 +357,7 @@ TEST(CliHostileEngines, ControlCharactersNeverReachTheTerminalOrSplitARow) {
   std::filesystem::copy_file(FERNWICK_SEARCH_BINARY, copy);
   outcome = RunProgram(copy, with({"--export", "k"}));
   EXPECT_EQ(dir.Read("k资源列表.txt"),
-            name + "      http://pan.baidu.com/s/1\r\n\r\n" + Gbk("筛选后：") + "\r\n\r\n");
+            name + "      http://pan.baidu.com/s/1\r\n\r\n" + Gbk("筛选后：").bytes() + "\r\n\r\n");
   // On a terminal, a custom domain's escape sequence is shown, not obeyed.
   outcome = RunOnTerminal(with({"--custom", "--custom-sites", "x.com\x1b[0m\x07", "k"}));
   EXPECT_EQ(outcome.exitCode, 0);

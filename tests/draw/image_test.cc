@@ -31,16 +31,16 @@ TEST_F(DrawTest, SavingByFormatIdentifier) {
   graphics.Clear(0xFF336699);
   const Bytes png = bitmap.SaveToBytes(std::string_view(kFormatPng));
   ASSERT_GE(png.size(), 8u);
-  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(png.view().substr(0, 8), "\x89PNG\r\n\x1A\n");
   const Bytes lower =
       bitmap.SaveToBytes(std::string_view("{b96b3caf-0728-11d3-9d7b-0000f81ef32e}"));
-  EXPECT_EQ(lower.substr(0, 4), "\x89PNG");
-  EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatBmp)).substr(0, 2), "BM");
-  EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatJpeg)).substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(lower.view().substr(0, 4), "\x89PNG");
+  EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatBmp)).view().substr(0, 2), "BM");
+  EXPECT_EQ(bitmap.SaveToBytes(std::string_view(kFormatJpeg)).view().substr(0, 2), "\xFF\xD8");
   EXPECT_EQ(bitmap.SaveToBytes(std::string_view("{00000000-0000-0000-0000-000000000000}")), "");
   // What was saved loads back with the same pixels.
   Bitmap again;
-  ASSERT_TRUE(again.LoadFromBytes(png));
+  ASSERT_TRUE(again.LoadFromBytes(png.view()));
   EXPECT_EQ(again.GetPixel(1, 1), 0xFF336699u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(DrawTest, TransparentPixelsKeepTheirColour) {
   ASSERT_TRUE(bitmap.CreateFromSize(kCount, 1));
   for (int x = 0; x < kCount; ++x) ASSERT_TRUE(bitmap.SetPixel(x, 0, colours[x]));
   Bitmap decoded;
-  ASSERT_TRUE(decoded.LoadFromBytes(bitmap.SaveToBytes(std::string_view(kFormatPng))));
+  ASSERT_TRUE(decoded.LoadFromBytes(bitmap.SaveToBytes(std::string_view(kFormatPng)).view()));
   for (int x = 0; x < kCount; ++x) {
     EXPECT_EQ(bitmap.GetPixel(x, 0), colours[x]) << x;
     EXPECT_EQ(decoded.GetPixel(x, 0), colours[x]) << x;
@@ -107,7 +107,7 @@ TEST_F(DrawTest, FilesLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Text path = Gbk(dir.Str() + "/" + c.name);
-    dir.Write(c.name, bitmap.SaveToBytes(c.format));
+    dir.Write(c.name, bitmap.SaveToBytes(c.format).view());
     EXPECT_EQ(dir.Read(c.name).substr(0, c.signature.size()), c.signature);
     Bitmap loaded;
     ASSERT_TRUE(loaded.LoadFromFile(path));
@@ -117,10 +117,10 @@ TEST_F(DrawTest, FilesLoad) {
     EXPECT_EQ(loaded.GetPixel(2, 1), 0xFF0000FFu);
   }
   Image missing;
-  EXPECT_FALSE(missing.LoadFromFile(dir.Str() + "/missing.png"));
+  EXPECT_FALSE(missing.LoadFromFile(Text(dir.Str() + "/missing.png")));
   EXPECT_TRUE(missing.IsEmpty());
   dir.Write("junk.png", "not a picture");
-  EXPECT_FALSE(missing.LoadFromFile(dir.Str() + "/junk.png"));
+  EXPECT_FALSE(missing.LoadFromFile(Text(dir.Str() + "/junk.png")));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace fernwick;
   fuzz::Input input(data, size);
   const int start = input.Number();
-  const std::string_view left = input.Next();
-  const std::string_view right = input.Next();
-  const std::string_view text = input.Rest();
+  const TextView left(input.Next());
+  const TextView right(input.Next());
+  const TextView text(input.Rest());
 
   const int found = FindText(text, left, start);
   if (found != -1 &&

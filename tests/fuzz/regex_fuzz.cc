@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace fernwick;
   fuzz::Input input(data, size);
   const int flags = input.Number();
-  const std::string_view pattern = input.Next();
-  const std::string_view subject = input.Rest();
+  const TextView pattern(input.Next());
+  const TextView subject(input.Rest());
   RegexMatcher matcher;
   matcher.Search(pattern, subject, flags & 1, flags & 2, flags & 4, flags & 8);
   const int count = matcher.MatchCount();

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsHttp(std::string_view address) {
+bool IsHttp(fernwick::TextView address) {
   return address.starts_with("http://") || address.starts_with("https://");
 }
 
@@ -20,7 +20,7 @@ bool IsHttp(std::string_view address) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fernwick::search;
   fernwick::fuzz::Input input(data, size);
-  const std::string_view domain = input.Next();
+  const fernwick::TextView domain(input.Next());
   const std::string_view page = input.Rest();
   const TodayPage all = ReadTodayPage(page, "", "cn.bing.com");
   const TodayPage site = ReadTodayPage(page, domain, "127.0.0.1:8080");
@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // No row leaves its site as the row carries and opens its address.
   for (const FoundResult& result : site.results)
     if (!RowAddressInSite(result.address, domain)) std::abort();
-  if (const std::string address = ResultAddress(page); !address.empty() && !IsHttp(address))
+  if (const std::string address = ResultAddress(page);
+      !address.empty() && !IsHttp(fernwick::TextView(address)))
     std::abort();
   HtmlText(page);
-  InSite(page, domain);
+  InSite(page, domain.bytes());
   return 0;
 }

@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input input(data, size);
   Text old(input.Next());
   Text fresh(input.Next());
-  const std::string_view address = input.Next();
+  const std::string_view bytes = input.Next();
+  const TextView address(bytes);
 
   UrlHost(address);
   UrlHost(address, true);
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (path.empty() || path[0] != '/') std::abort();
 
   // An address a browser would read otherwise is refused, never half read.
-  if (const std::optional<HttpAddress> parts = ParseHttpAddress(address)) {
+  if (const std::optional<HttpAddress> parts = ParseHttpAddress(bytes)) {
     if (parts->port < 0 || parts->port > 65535) std::abort();
     if (parts->host.find_first_of("/?#@\\") != std::string_view::npos) std::abort();
     if (const std::optional<std::string> host = CanonicalHost(parts->host)) {

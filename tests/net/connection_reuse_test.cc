@@ -66,7 +66,7 @@ TEST_F(ConnectionReuseTest, OneThreadsPagesTravelOnOneConnection) {
           std::string failure;
           WebRequestOptions options;
           options.failure = &failure;
-          EXPECT_NE(WebRequest(origin + PagePath(page), options), "")
+          EXPECT_NE(WebRequest(Text(origin + PagePath(page)), options), "")
               << "page " << page << ": " << failure;
         }
       });
@@ -89,7 +89,7 @@ TEST_F(ConnectionReuseTest, CancelEndsATransferOnAReusedConnection) {
     SetNetworkLimits(limits);
     testing::Watchdog watchdog("a cancelled request on a kept connection");
     OnNewThread([&] {
-      EXPECT_EQ(WebRequest(engine.Origin() + "/992.txt"), "1");
+      EXPECT_EQ(WebRequest(Text(engine.Origin() + "/992.txt")), "1");
       std::atomic_bool cancel{false};
       std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -99,14 +99,14 @@ TEST_F(ConnectionReuseTest, CancelEndsATransferOnAReusedConnection) {
       WebRequestOptions options;
       options.cancel = &cancel;
       options.failure = &failure;
-      EXPECT_EQ(WebRequest(engine.Origin() + PagePath(0), options), "");
+      EXPECT_EQ(WebRequest(Text(engine.Origin() + PagePath(0)), options), "");
       canceller.join();
       EXPECT_EQ(failure, "cancelled");
       // The page was asked on the status document's connection.
       EXPECT_EQ(engine.Connections(), 1);
       // The thread's next request works: on a new connection, since the
       // cancelled one may still carry the unread answer.
-      EXPECT_EQ(WebRequest(engine.Origin() + "/992.txt"), "1");
+      EXPECT_EQ(WebRequest(Text(engine.Origin() + "/992.txt")), "1");
     });
     EXPECT_EQ(engine.Connections(), 2);
     EXPECT_EQ(engine.Requests().size(), 3u);
@@ -137,9 +137,9 @@ TEST_F(ConnectionReuseTest, HttpHopSkippedOnceTheHostAskedForHttps) {
     const std::string address =
         std::string("http://") + c.host + ":" + std::to_string(plain.Port()) + PagePath(0);
     OnNewThread([&] {
-      const Bytes first = WebRequest(address);
+      const Bytes first = WebRequest(Text(address));
       EXPECT_NE(first, "");
-      EXPECT_EQ(WebRequest(address), first);
+      EXPECT_EQ(WebRequest(Text(address)), first);
     });
     EXPECT_EQ(plain.Requests().size(), c.httpRequests);
     EXPECT_EQ(secure.Requests().size(), 2u);
@@ -174,9 +174,9 @@ TEST_F(ConnectionReuseTest, NoRedirectLeadsAHostFromHttpsBackToHttp) {
       std::string failure;
       WebRequestOptions options;
       options.failure = &failure;
-      const Bytes body =
-          WebRequest("https://localhost:" + std::to_string(secure.Port()) + "/992.txt", options);
-      EXPECT_EQ(body, c.followed ? "1" : "");
+      const Bytes body = WebRequest(
+          Text("https://localhost:" + std::to_string(secure.Port()) + "/992.txt"), options);
+      EXPECT_EQ(body.view(), c.followed ? "1" : "");
       EXPECT_EQ(failure, c.followed ? "" : "insecure redirect");
     });
     EXPECT_EQ(plain.Requests().size(), c.followed ? 1u : 0u);

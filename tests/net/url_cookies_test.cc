@@ -27,10 +27,10 @@ TEST(Url, HostPortAndPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    EXPECT_EQ(UrlHost(c.address), c.host);
-    EXPECT_EQ(UrlHost(c.address, true), c.hostWithPort);
-    EXPECT_EQ(UrlPort(c.address), c.port);
-    EXPECT_EQ(UrlPath(c.address), c.path);
+    EXPECT_EQ(UrlHost(Text(c.address)), Text(c.host));
+    EXPECT_EQ(UrlHost(Text(c.address), true), Text(c.hostWithPort));
+    EXPECT_EQ(UrlPort(Text(c.address)), c.port);
+    EXPECT_EQ(UrlPath(Text(c.address)), Text(c.path));
   }
 }
 
@@ -57,10 +57,10 @@ TEST(Cookies, MergeTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.old + " + " + c.fresh);
-    Text old = c.old, fresh = c.fresh;
-    EXPECT_EQ(MergeCookies(old, fresh), c.merged);
-    EXPECT_EQ(old, c.merged);
-    EXPECT_EQ(fresh, c.freshAfter);
+    Text old(c.old), fresh(c.fresh);
+    EXPECT_EQ(MergeCookies(old, fresh), Text(c.merged));
+    EXPECT_EQ(old, Text(c.merged));
+    EXPECT_EQ(fresh, Text(c.freshAfter));
   }
 }
 

@@ -52,7 +52,7 @@ std::string CookieLine(const std::string& request) {
 // The request's header lines after the request line, without Host.
 std::vector<std::string> HeaderLines(const std::string& request) {
   const std::string head = request.substr(0, request.find("\r\n\r\n"));
-  std::vector<std::string> lines = SplitText(head, "\r\n");
+  std::vector<std::string> lines = SplitBytes(head, "\r\n");
   lines.erase(lines.begin());
   return lines;
 }
@@ -66,20 +66,20 @@ class WebRequestTest : public ::testing::Test {
 TEST_F(WebRequestTest, PlainGetSendsTheDefaultHeaderBlock) {
   RawHttpServer server([](const std::string&) { return Ok("hello"); });
   const std::string address = server.Base() + "/a/b?x=1&y=%20";
-  EXPECT_EQ(WebRequest(address), "hello");
+  EXPECT_EQ(WebRequest(Text(address)), "hello");
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /a/b?x=1&y=%20 HTTP/1.1");
   EXPECT_EQ(
       HeaderLines(requests[0]),
       (std::vector<std::string>{"Host: 127.0.0.1:" + std::to_string(server.Port()),
-                                "User-Agent: " + std::string(kDefaultUserAgent),
+                                "User-Agent: " + std::string(kDefaultUserAgent.bytes()),
                                 "Referer: " + address, "Accept: */*", "Accept-Language: zh-cn",
                                 "Content-Type: application/x-www-form-urlencoded"}));
   EXPECT_EQ(requests[0].substr(requests[0].size() - 4), "\r\n\r\n");  // no body
 
   // GBK bytes in the path travel unchanged.
-  WebRequest(server.Base() + "/\xB5\xE7?q=\xB5\xE7");
+  WebRequest(Text(server.Base() + "/\xB5\xE7?q=\xB5\xE7"));
   const std::string second = server.Requests().at(1);
   EXPECT_EQ(second.substr(0, second.find("\r\n")), "GET /\xB5\xE7?q=\xB5\xE7 HTTP/1.1");
 }
@@ -89,8 +89,8 @@ TEST_F(WebRequestTest, ExtraHeadersAreCompletedAndWrittenBack) {
   Text headers = "X-One: 1\r\nAccept: text/html\r\nUser-Agent:   Test Agent \xA1\xA1";
   WebRequestOptions options;
   options.extraHeaders = &headers;
-  WebRequest(server.Base() + "/", options);
-  EXPECT_EQ(headers,
+  WebRequest(Text(server.Base() + "/"), options);
+  EXPECT_EQ(headers.bytes(),
             "X-One: 1\r\nAccept: text/html\r\nUser-Agent:   Test Agent \xA1\xA1\r\n"
             "Referer: " +
                 server.Base() +
@@ -127,7 +127,7 @@ TEST_F(WebRequestTest, TargetsAndDefaultPorts) {
       {"HTTPS://h:9/", true, "h", 9, "https://h:9/"},
   };
   for (const Case& c : cases) {
-    const RequestTarget target = TargetOf(c.address);
+    const RequestTarget target = TargetOf(Text(c.address));
     EXPECT_EQ(target.secure, c.secure) << c.address;
     EXPECT_EQ(target.host, c.host) << c.address;
     EXPECT_EQ(target.port, c.port) << c.address;
@@ -144,7 +144,7 @@ TEST_F(WebRequestTest, OutputsFromTheResponseHeaders) {
   options.newCookies = &newCookies;
   options.redirectTarget = &redirect;
   options.rawHeaders = &raw;
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), "x");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "x");
   EXPECT_EQ(newCookies, "a=1; b=2");
   EXPECT_EQ(raw.substr(0, 17), "HTTP/1.1 200 OK\r\n");
   EXPECT_EQ(raw.substr(raw.size() - 4), "\r\n\r\n");
@@ -158,14 +158,14 @@ TEST_F(WebRequestTest, RedirectsFollowedUnlessAskedNotTo) {
       return Response("302 Found", "Location: /new\r\n", "moved");
     return Ok("new page");
   });
-  EXPECT_EQ(WebRequest(server.Base() + "/old"), "new page");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/old")), "new page");
   EXPECT_EQ(server.Requests().size(), 2u);
 
   Text redirect;
   WebRequestOptions options;
   options.noRedirect = true;
   options.redirectTarget = &redirect;
-  EXPECT_EQ(WebRequest(server.Base() + "/old", options), "moved");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/old"), options), "moved");
   EXPECT_EQ(redirect, "/new");
   EXPECT_EQ(server.Requests().size(), 3u);
 }
@@ -173,7 +173,7 @@ TEST_F(WebRequestTest, RedirectsFollowedUnlessAskedNotTo) {
 TEST_F(WebRequestTest, TooManyRedirectsFail) {
   RawHttpServer server(
       [](const std::string&) { return Response("302 Found", "Location: /\r\n", ""); });
-  EXPECT_EQ(WebRequest(server.Base() + "/"), "");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/")), "");
   EXPECT_EQ(server.Requests().size(), 11u);  // the request and ten redirects
 }
 
@@ -184,7 +184,7 @@ TEST_F(WebRequestTest, PostWithTextAndWithBytes) {
   options.method = 1;
   options.postText = "k=v&x=1";
   options.postBytes = &postBytes;
-  EXPECT_EQ(WebRequest(server.Base() + "/form", options), "posted");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/form"), options), "posted");
   EXPECT_EQ(postBytes, "k=v&x=1");  // stored into the bytes variable
   std::string request = server.Requests().at(0);
   EXPECT_EQ(request.rfind("POST /form HTTP/1.1\r\n", 0), 0u);
@@ -196,14 +196,14 @@ TEST_F(WebRequestTest, PostWithTextAndWithBytes) {
   withBytes.method = 1;
   withBytes.postText = "ignored";
   withBytes.postBytes = &binary;
-  WebRequest(server.Base() + "/bin", withBytes);
+  WebRequest(Text(server.Base() + "/bin"), withBytes);
   request = server.Requests().at(1);
   EXPECT_EQ(request.substr(request.size() - 4), std::string("a\0b\xFF", 4));
 
   WebRequestOptions getWithBody;  // a method other than 0 and 1 sends a body with GET
   getWithBody.method = 2;
   getWithBody.postText = "q";
-  WebRequest(server.Base() + "/g", getWithBody);
+  WebRequest(Text(server.Base() + "/g"), getWithBody);
   request = server.Requests().at(2);
   EXPECT_EQ(request.rfind("GET /g HTTP/1.1\r\n", 0), 0u);
   EXPECT_EQ(request.back(), 'q');
@@ -218,7 +218,7 @@ TEST_F(WebRequestTest, GivenCookieTextIsSentLastAndMerged) {
   WebRequestOptions options;
   options.cookies = &cookies;
   options.newCookies = &newCookies;
-  WebRequest(server.Base() + "/", options);
+  WebRequest(Text(server.Base() + "/"), options);
   EXPECT_EQ(HeaderLines(server.Requests().at(0)).back(), "Cookie: a=1; b=2");
   EXPECT_EQ(cookies, "b=3; a=1");
   EXPECT_EQ(newCookies, "b=3;");  // its blanks removed by the merge
@@ -232,8 +232,8 @@ TEST_F(WebRequestTest, SharedStoreCarriesCookiesBetweenRequests) {
       return Response("302 Found", "Set-Cookie: sid=42; Path=/\r\nLocation: /home\r\n", "");
     return Ok();
   });
-  WebRequest(server.Base() + "/login");
-  WebRequest(server.Base() + "/other");
+  WebRequest(Text(server.Base() + "/login"));
+  WebRequest(Text(server.Base() + "/other"));
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(HeaderLines(requests[1]).back(), "Cookie: sid=42");  // the redirected request
@@ -249,7 +249,7 @@ TEST_F(WebRequestTest, HeadersThatDoNotFitLeaveBlanks) {
   options.rawHeaders = &raw;
   options.redirectTarget = &redirect;
   options.noRedirect = true;
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), "b");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "b");
   EXPECT_EQ(raw, Text(kRawHeaderCapacity, ' '));
   EXPECT_EQ(redirect, raw);  // no header lines were seen
 }
@@ -283,7 +283,7 @@ TEST_F(WebRequestTest, FailuresGiveEmptyBytesAndSayWhy) {
     options.rawHeaders = &raw;
     options.failure = &failure;
     options.acceptCompressed = true;
-    EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+    EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "");
     EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
     EXPECT_EQ(raw, Text(kRawHeaderCapacity, ' '));
   }
@@ -306,11 +306,11 @@ TEST_F(WebRequestTest, CompressedAnswersAreDecodedWhenOffered) {
   WebRequestOptions options;
   options.acceptCompressed = true;
   options.failure = &failure;
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), page);
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options).view(), page);
   EXPECT_EQ(failure, "");
   EXPECT_NE(request.find("Accept-Encoding: gzip, deflate\r\n"), std::string::npos) << request;
   // Not offered: no such header goes out.
-  WebRequest(server.Base() + "/");
+  WebRequest(Text(server.Base() + "/"));
   EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << request;
 }
 
@@ -351,8 +351,8 @@ TEST_F(WebRequestTest, CompressedBodiesAreReadAsGzipReadsThemOrSaidToBeDamaged) 
     options.acceptCompressed = true;
     options.failure = &failure;
     options.unreadable = &unreadable;
-    const Bytes body = WebRequest(server.Base() + "/", options);
-    EXPECT_EQ(body, c.read.value_or(""));
+    const Bytes body = WebRequest(Text(server.Base() + "/"), options);
+    EXPECT_EQ(body.view(), c.read.value_or(""));
     EXPECT_EQ(failure, c.read ? "" : "damaged compressed page");
     EXPECT_EQ(unreadable, !c.read);
   }
@@ -378,7 +378,7 @@ TEST_F(WebRequestTest, CompressedBodiesAreReadAsGzipReadsThemOrSaidToBeDamaged) 
     options.acceptCompressed = true;
     options.failure = &failure;
     options.unreadable = &unreadable;
-    EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+    EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "");
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(unreadable, c.unreadable);
   }
@@ -391,7 +391,7 @@ TEST_F(WebRequestTest, AHeaderLineTooLargeIsSaidSo) {
   std::string failure;
   WebRequestOptions options;
   options.failure = &failure;
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "");
   EXPECT_EQ(failure, "header too large");
 }
 
@@ -411,14 +411,14 @@ TEST_F(WebRequestTest, EndlessTrailersEndAtTheHeaderCap) {
   // The first transfer of the process sets up libcurl and its TLS library
   // for good: not what is measured here.
   RawHttpServer plain([](const std::string&) { return Ok(); });
-  WebRequest(plain.Base() + "/");
+  WebRequest(Text(plain.Base() + "/"));
   testing::PeakMemory peak;
   std::string failure;
   Text raw;
   WebRequestOptions options;
   options.failure = &failure;
   options.rawHeaders = &raw;
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "");
   const std::size_t growth = peak.GrowthBytes();
   std::printf("endless trailers: %zu KiB sent, peak memory grew by %zu KiB\n", sent.load() >> 10,
               growth >> 10);
@@ -461,7 +461,7 @@ TEST_F(WebRequestTest, SlowAnswersEndAtTheirDeadlineOrSpeedLimit) {
     WebRequestOptions options;
     options.totalSeconds = c.ownDeadline;
     options.failure = &failure;
-    EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+    EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "");
     EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
   }
 }
@@ -492,13 +492,13 @@ TEST_F(WebRequestTest, CookieFloodsLeaveRequestsWorkingAndTheHeaderBounded) {
       std::string failure;
       WebRequestOptions options;
       options.failure = &failure;
-      ASSERT_EQ(WebRequest(server.Base() + "/", options), "ok") << i << ": " << failure;
+      ASSERT_EQ(WebRequest(Text(server.Base() + "/"), options), "ok") << i << ": " << failure;
     }
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), std::size_t{kRequests});
     for (const std::string& request : requests)
       EXPECT_LE(CookieLine(request).size(), kMostCookieText);
-    const std::vector<std::string> last = SplitText(CookieLine(requests.back()), "; ");
+    const std::vector<std::string> last = SplitBytes(CookieLine(requests.back()), "; ");
     if (c.cookiesSent == 0) {
       EXPECT_EQ(CookieLine(requests.back()), "");
     } else {
@@ -542,7 +542,7 @@ TEST_F(WebRequestTest, BodiesAreCappedAt8MiB) {
     std::string failure;
     WebRequestOptions options;
     options.failure = &failure;
-    const Bytes body = WebRequest(server.Base() + "/", options);
+    const Bytes body = WebRequest(Text(server.Base() + "/"), options);
     EXPECT_EQ(body.size(), c.kept ? c.size : 0);
     if (!c.kept) {
       EXPECT_NE(failure.find("larger than 8 MiB"), std::string::npos) << failure;
@@ -556,7 +556,7 @@ TEST_F(WebRequestTest, BodyOfAGivenLengthIsHeldWithoutSlack) {
   RawHttpServer server([&](const std::string&, const Send& send) {
     SendBody(send, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n", size);
   });
-  const Bytes body = WebRequest(server.Base() + "/");
+  const Bytes body = WebRequest(Text(server.Base() + "/"));
   ASSERT_EQ(body.size(), size);
   EXPECT_LT(body.capacity() - body.size(), std::size_t{64});
 }
@@ -571,10 +571,10 @@ TEST_F(WebRequestTest, ABodyBufferKeepsItsRoomFromRequestToRequest) {
   Bytes body;
   WebRequestOptions options;
   options.body = &body;
-  EXPECT_EQ(WebRequest(server.Base() + "/big", options), "");  // the body went to the buffer
-  EXPECT_EQ(body, big);
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/big"), options), "");  // the body went to the buffer
+  EXPECT_EQ(body.view(), big);
   const char* const room = body.data();
-  EXPECT_EQ(WebRequest(server.Base() + "/small", options), "");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/small"), options), "");
   EXPECT_EQ(body, "small");
   EXPECT_EQ(body.data(), room);  // the same memory, not given back and taken again
   EXPECT_GE(body.capacity(), big.size());
@@ -582,7 +582,7 @@ TEST_F(WebRequestTest, ABodyBufferKeepsItsRoomFromRequestToRequest) {
   NetworkLimits limits;
   limits.totalSeconds = 1;
   SetNetworkLimits(limits);
-  EXPECT_EQ(WebRequest(server.Base() + "/gone", options), "");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/gone"), options), "");
   EXPECT_EQ(body, "");
 }
 
@@ -606,10 +606,11 @@ TEST_F(WebRequestTest, CancelledTransfersEndAtOnce) {
   limits.lowSpeedSeconds = 600;
   SetNetworkLimits(limits);
   testing::Watchdog watchdog("a cancelled request");
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options), "");
   canceller.join();
   EXPECT_EQ(requests.load(), 1);
-  EXPECT_EQ(WebRequest(server.Base() + "/", options), "");  // later ones fail without a request
+  EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options),
+            "");  // later ones fail without a request
   EXPECT_EQ(requests.load(), 1);
 }
 

@@ -124,12 +124,12 @@ TEST(RuntimeFiles, ReadAndWriteOnlyBesideTheProgram) {
   EXPECT_FALSE(rt.ReadFile("url.txt").has_value());  // missing: no bytes
 
   dir.Write("url.txt", std::string("a.com;b\0tail", 12));
-  EXPECT_EQ(rt.ReadFile("url.txt"), std::string("a.com;b\0tail", 12));
+  EXPECT_EQ(rt.ReadFile("url.txt"), Bytes(std::string("a.com;b\0tail", 12)));
 
   // Relative names resolve beside the program, not in the working directory.
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path("/");
-  EXPECT_EQ(rt.ReadFile("url.txt").value_or(""), std::string("a.com;b\0tail", 12));
+  EXPECT_EQ(rt.ReadFile("url.txt").value_or(""), Bytes(std::string("a.com;b\0tail", 12)));
   EXPECT_TRUE(rt.WriteFile(Gbk("资源列表.txt"), "x\r\n"));
   std::filesystem::current_path(before);
   EXPECT_EQ(dir.Read("资源列表.txt"), "x\r\n");

@@ -61,10 +61,10 @@ inline void CheckPropertiesAndLists(runtime::Runtime& rt) {
   EXPECT_EQ(rt.AppendRow(w, "列表", {Gbk("一"), Gbk("名称")}), 1);
   // A cell is a text: it ends at its first zero byte; cells beyond the
   // columns are dropped.
-  EXPECT_EQ(rt.AppendRow(w, "列表", {std::string("ab\0cd", 5), "b", "beyond"}), 2);
+  EXPECT_EQ(rt.AppendRow(w, "列表", {Text(std::string("ab\0cd", 5)), "b", "beyond"}), 2);
   EXPECT_EQ(rt.Cell(w, "列表", 2, 0), "ab");
   EXPECT_EQ(rt.Cell(w, "列表", 2, 2), "");
-  rt.SetCell(w, "列表", 2, 1, std::string("x\0y", 3));
+  rt.SetCell(w, "列表", 2, 1, Text(std::string("x\0y", 3)));
   EXPECT_EQ(rt.Cell(w, "列表", 2, 1), "x");
   rt.SetCell(w, "列表", 0, 1,
              "\x81\x40"
@@ -148,7 +148,7 @@ void CheckAppendsFromThreads(runtime::Runtime& rt, Pump pump) {
   ASSERT_EQ(rt.RowCount(w, "列表"), kThreads * kRows);
   std::vector<int> seen(kThreads, 0);
   for (int row = 0; row < kThreads * kRows; ++row) {
-    const int t = std::stoi(rt.Cell(w, "列表", row, 0));
+    const int t = std::stoi(rt.Cell(w, "列表", row, 0).bytes());
     EXPECT_EQ(rt.Cell(w, "列表", row, 1), DecimalText(t * 1000 + seen[t]));
     ++seen[t];
   }

@@ -38,8 +38,8 @@ class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
   void Open(tools::DemoEngineOptions options = {}) {
     engine = std::make_unique<tools::DemoEngine>(options);
     ASSERT_TRUE(engine->Start());
-    program.EngineHost = engine->Host();
-    program.StatusDocumentUrl = "http://" + engine->Host() + "/992.txt";
+    program.EngineHost = Text(engine->Host());
+    program.StatusDocumentUrl = Text("http://" + engine->Host() + "/992.txt");
     main = window.Open();
   }
   void Tick(std::set<int> sites, bool custom = false) {
@@ -73,7 +73,7 @@ class SearchTest : public testing::MainWindowTest<HeadlessRuntime> {
   std::vector<std::pair<int, std::string>> Tasks() {
     std::vector<std::pair<int, std::string>> tasks;
     for (const SearchTask& task : app::TickedTasks(rt, program, main))
-      tasks.emplace_back(task.siteIndex, task.domain);
+      tasks.emplace_back(task.siteIndex, task.domain.bytes());
     return tasks;
   }
 
@@ -197,12 +197,12 @@ TEST(CutBlock, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    const ResultBlock block = CutBlock(capture(c.description, c.domain), c.domain, c.index);
+    const ResultBlock block = CutBlock(capture(c.description, c.domain), Text(c.domain), c.index);
     EXPECT_EQ(block.rejected, c.rejected);
     if (c.rejected) continue;
     EXPECT_EQ(GbkToUtf8(block.name), c.name);
     EXPECT_EQ(GbkToUtf8(block.downloads), c.downloads);
-    EXPECT_EQ(block.address, "http://" + c.domain + "/s?a=1&b=2");
+    EXPECT_EQ(block.address, Text("http://" + c.domain + "/s?a=1&b=2"));
   }
   // The portal's phrases leave the description, which a preset index would show.
   const ResultBlock portal = CutBlock(
@@ -244,8 +244,8 @@ TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {
     app::MainWindow shown(local, state, skin);
     tools::DemoEngine status({.pages = 1, .results = 1, .status = c.status});
     ASSERT_TRUE(status.Start());
-    state.EngineHost = status.Host();
-    state.StatusDocumentUrl = "http://" + status.Host() + "/992.txt";
+    state.EngineHost = Text(status.Host());
+    state.StatusDocumentUrl = Text("http://" + status.Host() + "/992.txt");
     const WindowId w = shown.Open();
     local.Type(w, main_controls::kKeyword, "k");
     local.Click(w, main_controls::kSearchButton);
@@ -366,7 +366,7 @@ TEST_F(SearchTest, ATaskWithoutAThreadIsSkippedAndSaid) {
 std::map<std::string, TaskReport> ByDomain(const app::Program& program) {
   std::map<std::string, TaskReport> reports;
   for (TaskReport& report : program.LastSearch->Finished())
-    reports[report.domain] = std::move(report);
+    reports[report.domain.bytes()] = std::move(report);
   return reports;
 }
 
@@ -571,7 +571,7 @@ TEST_F(SearchTest, TricklingSitesFetchSideBySideAndAStopEndsThemAtOnce) {
 TEST_F(SearchTest, HundredsOfCustomSitesRunAFewAtATime) {
   Open({.pages = 1, .results = 1});
   Text sites;
-  for (int j = 0; j < 300; ++j) sites.append("s").append(std::to_string(j)).append(".com;");
+  for (int j = 0; j < 300; ++j) sites.append("s").append(DecimalText(j)).append(".com;");
   program.CustomSitesText = sites;
   Tick({}, true);
   // Fewer open files than tasks: only a bounded number may fetch at once.
@@ -606,20 +606,20 @@ TEST(SearchParts, CustomDomainsAsPeopleWriteThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(CustomDomains(c.text), c.domains);
+    EXPECT_EQ(CustomDomains(Text(c.text)), c.domains);
   }
 }
 
 TEST(SearchParts, TheDomainCannotBreakTheRequest) {
   const std::string start = "http://e/search?q=site%3A";
   EXPECT_EQ(FirstPageAddress("e", "a.com/s-1_x~y", "k"),
-            start + "a.com/s-1_x~y%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&form=QBRE");
+            Text(start + "a.com/s-1_x~y%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&form=QBRE"));
   const Text hostile = "evil.com\r\nX-Injected: yes\r\n\r\nGET /smuggled #?&+<>\"%\x7F\xB0\xA1";
   const Text address = LaterPageAddress("e", hostile, "k", 11);
-  EXPECT_EQ(address,
-            start +
-                "evil.com%0D%0AX-Injected:%20yes%0D%0A%0D%0AGET%20/smuggled%20%23?%26%2B%3C%3E"
-                "%22%25%7F%B0%A1%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&&first=11");
+  EXPECT_EQ(
+      address,
+      Text(start + "evil.com%0D%0AX-Injected:%20yes%0D%0A%0D%0AGET%20/smuggled%20%23?%26%2B%3C%3E"
+                   "%22%25%7F%B0%A1%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&&first=11"));
   EXPECT_EQ(address.find_first_of(" \r\n"), Text::npos);
 }
 

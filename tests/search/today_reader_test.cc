@@ -43,7 +43,7 @@ struct Read {
 
 Read ReadPage(std::string_view page, std::string_view domain = "",
               std::string_view host = "cn.bing.com") {
-  const TodayPage today = ReadTodayPage(page, Gbk(domain), host);
+  const TodayPage today = ReadTodayPage(page, Gbk(domain), Text(host));
   Read read{today.kind, {}, GbkToUtf8(today.nextAddress), today.hasLegacyNextMarker};
   for (const FoundResult& r : today.results)
     read.results.push_back({GbkToUtf8(r.title), GbkToUtf8(r.address), GbkToUtf8(r.description)});
@@ -555,7 +555,9 @@ TEST(TodayReaderFixturesTest, KeepsOnlyTheRestrictedSiteOfARealPage) {
 // engine's stop does not wait for an idle keep-alive connection to time out.
 std::string Get(const tools::DemoEngine& engine, std::string_view target) {
   std::string body;
-  std::thread([&] { body = WebRequest("http://" + engine.Host() + std::string(target)); }).join();
+  std::thread([&] {
+    body = WebRequest(Text("http://" + engine.Host() + std::string(target))).bytes();
+  }).join();
   return body;
 }
 

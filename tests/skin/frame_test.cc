@@ -337,7 +337,7 @@ TEST(SkinPainting, PictureColourShapeAndRoundedPaths) {
   draw::Graphics graphics;
   graphics.CreateOnImage(plain);
   graphics.Clear(0xFF0A141E);
-  EXPECT_EQ(PictureColour(plain.SaveToBytes(draw::kFormatPng)), 0xFF1E140Au);
+  EXPECT_EQ(PictureColour(plain.SaveToBytes(draw::kFormatPng).view()), 0xFF1E140Au);
   EXPECT_EQ(PictureColour("not a picture"), 0xFF000000u);
 
   const auto path = [](int r) {

@@ -152,14 +152,15 @@ TEST(Codec, MatchesIcusConverterOnPagesAndRandomText) {
   for (int i = 0; i < 20; ++i) texts.push_back(RandomUtf8(random, 3000));
   for (const std::string& utf8 : texts) {
     const Text gbk = Utf8ToGbk(utf8);
-    ASSERT_EQ(FirstDifference(gbk, IcuConvert("windows-936-2000", "utf-8", utf8)), "equal");
-    ASSERT_EQ(
-        FirstDifference(gbk, FromWide(ToWide(utf8, kAnsiCodePage, false), kGbkCodePage, true)),
-        "equal");
+    ASSERT_EQ(FirstDifference(gbk.bytes(), IcuConvert("windows-936-2000", "utf-8", utf8)), "equal");
+    ASSERT_EQ(FirstDifference(gbk.bytes(),
+                              FromWide(ToWide(utf8, kAnsiCodePage, false), kGbkCodePage, true)),
+              "equal");
     // Back again: what GBK holds comes back as ICU decodes it.
     const std::string back = GbkToUtf8(gbk);
-    ASSERT_EQ(FirstDifference(back, IcuConvert("utf-8", "windows-936-2000", gbk)), "equal");
-    ASSERT_EQ(FirstDifference(back, FromWide(ToWide(gbk, kGbkCodePage, true), kUtf8CodePage, true)),
+    ASSERT_EQ(FirstDifference(back, IcuConvert("utf-8", "windows-936-2000", gbk.bytes())), "equal");
+    ASSERT_EQ(FirstDifference(
+                  back, FromWide(ToWide(gbk.bytes(), kGbkCodePage, true), kUtf8CodePage, true)),
               "equal");
     // And in one pass, into a buffer that keeps its room.
     std::string through = "left over";
@@ -207,10 +208,10 @@ TEST(Codec, EveryGbkPairConvertsBothWaysAsIcuDoes) {
       ASSERT_EQ(wide, icu.Decode(gbk)) << Hex(gbk);
       if (wide == u"?") continue;
       ++defined;
-      ASSERT_EQ(GbkToUtf8(gbk), FromWide(wide, kUtf8CodePage, true)) << Hex(gbk);
+      ASSERT_EQ(GbkToUtf8(Text(gbk)), FromWide(wide, kUtf8CodePage, true)) << Hex(gbk);
       const std::string back = icu.Encode(wide[0]);
       ASSERT_EQ(FromWide(wide, kGbkCodePage, true), back) << Hex(gbk) << Hex(wide);
-      ASSERT_EQ(Utf8ToGbk(GbkToUtf8(gbk)), back) << Hex(gbk) << Hex(wide);
+      ASSERT_EQ(Utf8ToGbk(GbkToUtf8(Text(gbk))), Text(back)) << Hex(gbk) << Hex(wide);
     }
   }
   EXPECT_GT(defined, 21000);  // GBK's hanzi alone are 21003
@@ -225,7 +226,7 @@ TEST(Codec, EveryBmpCodePointConvertsBothWaysAsIcuDoes) {
     const std::string gbk = FromWide(wide, kGbkCodePage, true);
     const std::string expected = icu.Encode(wide[0]);
     ASSERT_EQ(gbk, expected.empty() ? "?" : expected) << Hex(wide);
-    ASSERT_EQ(Utf8ToGbk(FromWide(wide, kUtf8CodePage, true)), gbk) << Hex(wide);
+    ASSERT_EQ(Utf8ToGbk(FromWide(wide, kUtf8CodePage, true)), Text(gbk)) << Hex(wide);
     if (gbk != "?" || cp == u'?') ++mapped;
     ASSERT_EQ(ToWide(gbk, kGbkCodePage, true), icu.Decode(gbk)) << Hex(wide) << Hex(gbk);
   }
@@ -286,7 +287,7 @@ TEST(Codec, UnmappableAndBrokenInputBecomesQuestionMarks) {
        "a?b"},                            // a zero-width space is not dropped
       {"\xE2\x82\xAC\xC2\xA0", "\x80?"},  // the euro; no-break space is not in GBK
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToGbk(c.utf8), Text(c.gbk)) << c.utf8;
   EXPECT_EQ(GbkToUtf8("a\xB5"), "a?");    // lead byte at the end
   EXPECT_EQ(GbkToUtf8("\xB5 a"), "? a");  // lead byte without its trail
   EXPECT_EQ(FromWide(u"\xD800x", kUtf8CodePage, true), "\xEF\xBF\xBDx");  // lone surrogate
@@ -296,17 +297,17 @@ TEST(Codec, UnmappableAndBrokenInputBecomesQuestionMarks) {
 
 TEST(Codec, ConversionsStopAtTheFirstZero) {
   EXPECT_EQ(Utf8ToGbk(std::string("ab\0c", 4)), "ab");
-  EXPECT_EQ(GbkToUtf8(std::string("ab\0c", 4)), "ab");
+  EXPECT_EQ(GbkToUtf8(Text(std::string("ab\0c", 4))), "ab");
   EXPECT_EQ(ToWide(std::string("ab\0c", 4), kUtf8CodePage, true), u"ab");
   EXPECT_EQ(FromWide(std::u16string(u"ab\0c", 4), kAnsiCodePage, false), "ab");
 }
 
 TEST(Codec, ToWideAndFromWideFollowTheirFlags) {
   const Text gbk = Gbk("电影");
-  EXPECT_EQ(ToWide(gbk, kGbkCodePage, true), u"电影");
-  EXPECT_EQ(ToWide(gbk, kAnsiCodePage, true), u"电影");
-  EXPECT_EQ(ToWide("电影", kGbkCodePage, false), u"电影");  // flag clear: UTF-8
-  EXPECT_EQ(FromWide(u"电影", kUtf8CodePage, false), gbk);  // flag clear: ANSI
+  EXPECT_EQ(ToWide(gbk.bytes(), kGbkCodePage, true), u"电影");
+  EXPECT_EQ(ToWide(gbk.bytes(), kAnsiCodePage, true), u"电影");
+  EXPECT_EQ(ToWide("电影", kGbkCodePage, false), u"电影");        // flag clear: UTF-8
+  EXPECT_EQ(Text(FromWide(u"电影", kUtf8CodePage, false)), gbk);  // flag clear: ANSI
   EXPECT_EQ(FromWide(u"电影", kUtf8CodePage, true), "电影");
 }
 

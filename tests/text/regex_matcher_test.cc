@@ -18,10 +18,9 @@ struct Found {
   std::vector<std::string> captures;  // group 1 of each match, UTF-8
 };
 
-Found SearchBlocks(std::string_view pattern, std::string_view subjectUtf8,
-                   bool caseSensitive = false) {
+Found SearchBlocks(TextView pattern, std::string_view subjectUtf8, bool caseSensitive = false) {
   RegexMatcher matcher;
-  matcher.Search(Gbk(pattern), Gbk(subjectUtf8), caseSensitive);
+  matcher.Search(pattern, Gbk(subjectUtf8), caseSensitive);
   Found found{matcher.MatchCount(), {}};
   for (int i = 1; i <= found.count; ++i)
     found.captures.push_back(GbkToUtf8(matcher.SubmatchText(i, 1)));
@@ -67,11 +66,11 @@ TEST(RegexMatcher, APageAsItArrivedMatchesAsItsGbkText) {
   const std::string page =
       head + "一한" + tail + " " + head + "二\u2028三" + tail + " " + head + "四" + tail;
   RegexMatcher asGbk;
-  asGbk.Search(Gbk(BlockPattern("a.com")), Utf8ToGbk(page));
+  asGbk.Search(BlockPattern("a.com"), Utf8ToGbk(page));
   RegexMatcher asPage;
   // Page after page into one matcher: the captures stay right.
-  asPage.SearchPage(Gbk(BlockPattern("a.com")), "unrelated " + head + "x" + tail);
-  asPage.SearchPage(Gbk(BlockPattern("a.com")), page);
+  asPage.SearchPage(BlockPattern("a.com"), "unrelated " + head + "x" + tail);
+  asPage.SearchPage(BlockPattern("a.com"), page);
   ASSERT_EQ(asPage.MatchCount(), 3);
   ASSERT_EQ(asPage.MatchCount(), asGbk.MatchCount());
   for (int i = 1; i <= 3; ++i) {
@@ -188,14 +187,14 @@ TEST(RegexMatcher, AdversarialLineEndsAndKeepsEarlierMatches) {
   const std::string head = "<li class=\"b_algo\"><h2>";
   while (subject.size() < (2u << 20)) subject += head + std::string(1000, 'x');
   RegexMatcher matcher;
-  EXPECT_TRUE(matcher.Search(BlockPattern("a.com"), subject));
+  EXPECT_TRUE(matcher.Search(BlockPattern("a.com"), Text(subject)));
   EXPECT_EQ(matcher.MatchCount(), 1);
   EXPECT_EQ(matcher.SubmatchText(1, 1), "ok");
 }
 
 TEST(RegexMatcher, MatchLimitEndsTheSearchKeepingEarlierMatches) {
   RegexMatcher matcher;
-  EXPECT_TRUE(matcher.Search("(a+)+b", "ab " + std::string(40, 'a') + "c ab"));
+  EXPECT_TRUE(matcher.Search("(a+)+b", "ab " + Text(40, 'a') + "c ab"));
   EXPECT_EQ(matcher.MatchCount(), 1);
   EXPECT_EQ(matcher.MatchText(1), "ab");
 }

@@ -69,7 +69,7 @@ TEST(FindText, Table) {
       {std::string(33, 'x') + "\xB0q", "Q", 1, true, -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FindText(c.text, c.needle, c.start, c.ignoreCase), c.expected)
+    EXPECT_EQ(FindText(Text(c.text), Text(c.needle), c.start, c.ignoreCase), c.expected)
         << "text=" << c.text << " needle=" << c.needle << " start=" << c.start
         << " ignoreCase=" << c.ignoreCase;
 }
@@ -123,7 +123,7 @@ TEST(FindText, AgreesWithTheCharacterWalkOnRandomText) {
     const bool ignoreCase = pick(2) == 1;
     const int expected = FindTextByWalking(text, needle, start, ignoreCase);
     found += expected > 0;
-    ASSERT_EQ(FindText(text, needle, start, ignoreCase), expected)
+    ASSERT_EQ(FindText(Text(text), Text(needle), start, ignoreCase), expected)
         << "round " << round << " text=" << text << " needle=" << needle << " start=" << start
         << " ignoreCase=" << ignoreCase;
   }
@@ -141,7 +141,8 @@ TEST(ReplaceAll, Table) {
   EXPECT_EQ(ReplaceAll("a<b>c<b>", "<b>", ""), "ac");
   EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");  // replacements are not searched again
   EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
-  EXPECT_EQ(ReplaceAll(std::string(kTrailAt) + "@", "@", "!"), std::string(kTrailAt) + "!");
+  EXPECT_EQ(ReplaceAll(Text(std::string(kTrailAt) + "@"), "@", "!"),
+            Text(std::string(kTrailAt) + "!"));
 }
 
 TEST(SplitText, FollowsThePieceRules) {
@@ -161,7 +162,7 @@ TEST(SplitText, FollowsThePieceRules) {
 TEST(BytesToText, StopsAtTheFirstZeroByte) {
   EXPECT_EQ(BytesToText(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(BytesToText(std::string("\0", 1)), "");
-  EXPECT_EQ(BytesToText("abc"), "abc");
+  EXPECT_EQ(BytesToText(std::string_view("abc")), "abc");
 }
 
 TEST(DecimalText, Table) {
