@@ -42,16 +42,21 @@ class ResultListSink final : public search::SearchSink {
 
   Text Keyword() override { return m_rt.GetText(m_main, controls::kKeyword); }
 
-  void Row(const search::FoundRow& row) override {
-    // The row's changes travel to the window as one call. A new launch stops
-    // this one and clears the list on the window's side, so whether the row
-    // still belongs in the list is decided there too.
+  void Rows(const std::vector<search::FoundRow>& rows) override {
+    // The rows' changes travel to the window as one call, the count shown
+    // once for all of them. A new launch stops this one and clears the list
+    // on the window's side, so whether a row still belongs in the list is
+    // decided there too.
     m_rt.Batch([&] {
-      if (m_report->Stopped()) return;
-      const int serial = ++m_program.ResultSerial;
-      m_rt.AppendRow(m_main, controls::kResults,
-                     {DecimalText(serial), row.name, row.address, row.downloads});
-      m_program.ResultOrigins.push_back({row.siteIndex, row.domain});
+      int last = -1;
+      for (const search::FoundRow& row : rows) {
+        if (m_report->Stopped()) break;
+        const int serial = ++m_program.ResultSerial;
+        last = m_rt.AppendRow(m_main, controls::kResults,
+                              {DecimalText(serial), row.name, row.address, row.downloads});
+        m_program.ResultOrigins.push_back({row.siteIndex, row.domain});
+      }
+      if (last < 0) return;
       m_rt.RepaintList(m_main, controls::kResults);
       ShowCount(m_rt, m_main);
     });

@@ -61,9 +61,11 @@ class SearchSink {
   // The keyword as typed now: read again for every page, so that an edit
   // reaches the later pages.
   virtual Text Keyword() = 0;
-  // One row. The sink numbers it, and drops it when the launch has been
-  // stopped by the time it is written.
-  virtual void Row(const FoundRow& row) = 0;
+  // Rows of one task, in order: the next piece of its run. The sink numbers
+  // them, and drops those that come after the launch was stopped. A task
+  // hands its rows over in few calls (its whole run, or a page at a time),
+  // so that a window takes many rows at once.
+  virtual void Rows(const std::vector<FoundRow>& rows) = 0;
   // A task has ended and its report is in the launch's report. Not called
   // for a task of a launch that was stopped.
   virtual void TaskEnded(const TaskReport& report) = 0;

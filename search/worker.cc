@@ -166,11 +166,10 @@ class Worker {
 
   // Writes the rows that wait; the result-list lock is held.
   void WriteWaiting() {
-    for (const FoundRow& row : m_waiting) {
-      if (Stopped()) break;
+    if (!m_waiting.empty() && !Stopped()) {
       YieldToInput();
-      ++m_report.rows;
-      m_sink.Row(row);
+      m_report.rows += static_cast<int>(m_waiting.size());
+      m_sink.Rows(m_waiting);
     }
     m_waiting.clear();
   }
