@@ -43,6 +43,8 @@ class ContentDecoder::Stage {
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
+  bool gzip() const { return m_gzip; }
+
   // Inflates `bytes`, handing each piece of output to `put`.
   Status Feed(std::string_view bytes, const Sink& put) {
     // A byte that waited is read as the start of the next ones.
@@ -178,6 +180,22 @@ Status ContentDecoder::Pass(std::size_t stage, std::string_view bytes, std::stri
 Status ContentDecoder::Feed(std::string_view bytes, std::string& out) {
   if (m_status == Status::Ok) m_status = Pass(0, bytes, out);
   return m_status;
+}
+
+std::size_t ContentDecoder::SizeHint(std::string_view body) const {
+  // A gzip member ends with its decoded length, modulo 2^32, little-endian.
+  constexpr std::size_t kSmallestMember = 18;
+  if (m_status != Status::Ok || m_stages.size() != 1 || !m_stages[0]->gzip() ||
+      body.size() < kSmallestMember || body.substr(0, 2) != "\x1f\x8b")
+    return 0;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(body[body.size() - 4 + i]));
+  };
+  const std::size_t size = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  // Deflate shrinks nothing more than 1032 times; a claim past that or the
+  // cap is no length.
+  constexpr std::size_t kMostRatio = 1032;
+  return size <= m_cap && size / kMostRatio <= body.size() ? size : 0;
 }
 
 Status ContentDecoder::Finish() {

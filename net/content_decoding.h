@@ -30,9 +30,16 @@ class ContentDecoder {
   ContentDecoder(const ContentDecoder&) = delete;
   ContentDecoder& operator=(const ContentDecoder&) = delete;
 
+  // Ok until a coding is unknown or the bytes fed were not its stream.
+  Status status() const { return m_status; }
+
   // Decodes the next bytes of the body, appending to `out`. Once a status is
   // not Ok, it stays.
   Status Feed(std::string_view bytes, std::string& out);
+  // The decoded length a whole body announces, when it tells one (a single
+  // gzip member does, at its end); 0 when it does not. Only a hint: what
+  // follows the member, or a lie, makes it wrong.
+  std::size_t SizeHint(std::string_view body) const;
   // At the end of the body: Damaged when a stream is not complete.
   Status Finish();
 

@@ -20,17 +20,16 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   }
   if (received->decoder) {
     received->sized = true;
-    received->rawBytes += n;
+    received->decoding = received->decoder->status();
+    if (received->decoding != ContentDecoder::Status::Ok) return 0;  // a coding never offered
     // A page compressed beyond the cap is no page either, and what trails a
     // gzip stream is read even though it is ignored.
-    if (received->rawBytes > received->cap) {
+    if (received->raw.size() + n > received->cap) {
       received->tooLarge = true;
-      return 0;
+      return 0;  // fails the transfer
     }
-    received->decoding =
-        received->decoder->Feed(std::string_view(data, n), received->body->buffer());
-    if (received->decoding == ContentDecoder::Status::TooLarge) received->tooLarge = true;
-    return received->decoding == ContentDecoder::Status::Ok ? n : 0;  // 0 fails the transfer
+    received->raw.append(data, n);
+    return n;
   }
   if (!received->sized) {
     received->sized = true;
@@ -40,7 +39,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     if (curl_easy_getinfo(received->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
             CURLE_OK &&
         length > 0 && static_cast<std::size_t>(length) <= received->cap)
-      received->body->reserve(static_cast<std::size_t>(length));
+      EmptyWithRoomFor(received->body->buffer(), static_cast<std::size_t>(length));
   }
   if (received->body->size() + n > received->cap) {
     received->tooLarge = true;
@@ -154,7 +153,14 @@ CURLcode Hop::Perform() {
 }
 
 bool TransferFailed(CURLcode code, Received& received) {
-  if (code == CURLE_OK && received.decoder) received.decoding = received.decoder->Finish();
+  if (code == CURLE_OK && received.decoder && !received.tooLarge) {
+    ContentDecoder& decoder = *received.decoder;
+    std::string& body = received.body->buffer();
+    EmptyWithRoomFor(body, decoder.SizeHint(received.raw));
+    received.decoding = decoder.Feed(received.raw, body);
+    if (received.decoding == ContentDecoder::Status::Ok) received.decoding = decoder.Finish();
+    if (received.decoding == ContentDecoder::Status::TooLarge) received.tooLarge = true;
+  }
   return code != CURLE_OK || received.tooLarge || received.headersTooLarge ||
          received.decoding != ContentDecoder::Status::Ok;
 }

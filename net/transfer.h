@@ -36,10 +36,11 @@ struct Received {
   bool sized = false;     // the body's room was chosen when its first bytes came
   bool tooLarge = false;
   // Compressed answers, when offered: decoded here rather than by libcurl,
-  // which refuses a gzip of several members and takes one cut short.
+  // which refuses a gzip of several members and takes one cut short. The
+  // body is decoded once whole, into room for the length it announces.
   bool decode = false;
   std::unique_ptr<ContentDecoder> decoder;
-  std::size_t rawBytes = 0;  // as received, before decoding
+  std::string raw;  // as received, before decoding
   ContentDecoder::Status decoding = ContentDecoder::Status::Ok;
   std::size_t headerCap = 0;
   std::size_t headerBytes = 0;  // every header and trailer line so far

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/gbk_tables.h"
+#include "text/text.h"
 
 namespace fernwick {
 namespace {
@@ -215,8 +216,8 @@ Text Utf8ToGbk(std::string_view utf8) {
 
 void Utf8ThroughGbk(std::string_view utf8, std::string& out) {
   utf8 = UpToZero(utf8);
-  out.clear();
-  out.reserve(utf8.size());
+  // Read back, a page is about as long as it came.
+  EmptyWithRoomFor(out, utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t run = AsciiRun(utf8.data() + i, utf8.data() + utf8.size());
     out.append(utf8.substr(i, run));

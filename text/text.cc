@@ -283,6 +283,13 @@ std::ostream& operator<<(std::ostream& out, const Bytes& bytes) {
   return out << bytes.view();
 }
 
+void EmptyWithRoomFor(std::string& buffer, std::size_t bytes) {
+  buffer.clear();
+  if (buffer.capacity() >= bytes) return;
+  std::string().swap(buffer);
+  buffer.reserve(bytes);
+}
+
 std::string AsciiLowered(std::string_view bytes) {
   std::string out(bytes);
   for (char& c : out) c = AsciiLower(c);

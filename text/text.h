@@ -87,6 +87,11 @@ inline TextView TrimAsciiSpace(TextView text) {
   return TextView(TrimAsciiSpace(text.bytes()));
 }
 
+// Empties a buffer that is filled again and again and gives it room for at
+// least `bytes`. Room that is too small is let go before the new is taken:
+// growing it would double it and hold the old and the new for a moment.
+void EmptyWithRoomFor(std::string& buffer, std::size_t bytes);
+
 // Bytes or UTF-8 with the ASCII capital letters lower-cased: every other byte
 // is left as it is, which is right for UTF-8, where no byte of a longer
 // character is ASCII (for GBK text, LowerAscii).
