@@ -17,7 +17,8 @@ void Usage() {
                "                            [--layout legacy|today|mixed] [--challenge DOMAIN]...\n"
                "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n"
                "                            [--connection-delay-ms N] [--tls [--cert-out FILE]]\n"
-               "                            [--hsts SECONDS] [--redirect-to ORIGIN]\n");
+               "                            [--hsts SECONDS] [--redirect-to ORIGIN]\n"
+               "                            [--site-delay-ms DOMAIN=N]... [--trickle DOMAIN=BYTES]...\n");
 }
 
 }  // namespace
@@ -56,6 +57,19 @@ int main(int argc, char** argv) {
       certificateFile = argv[++i];
     } else if (hasValue && arg == "--redirect-to") {
       options.redirectTo = argv[++i];
+    } else if (hasValue && (arg == "--site-delay-ms" || arg == "--trickle")) {
+      // DOMAIN=N: that site's delay before each page, or its pace in bytes a second.
+      const std::string value = argv[++i];
+      const std::size_t equals = value.rfind('=');
+      char* end = nullptr;
+      const long number =
+          equals == std::string::npos ? -1 : std::strtol(value.c_str() + equals + 1, &end, 10);
+      if (number < 0 || end == nullptr || *end != '\0' || equals == 0) {
+        Usage();
+        return 2;
+      }
+      auto& sites = arg == "--trickle" ? options.trickleBytesPerSecond : options.siteDelayMs;
+      sites[value.substr(0, equals)] = static_cast<int>(number);
     } else if (hasValue &&
                (arg == "--port" || arg == "--pages" || arg == "--results" || arg == "--delay-ms" ||
                 arg == "--padding" || arg == "--connection-delay-ms" || arg == "--hsts")) {
