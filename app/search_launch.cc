@@ -1,5 +1,6 @@
 #include "app/search_launch.h"
 
+#include <atomic>
 #include <memory>
 
 #include "app/main_controls.h"
@@ -42,23 +43,31 @@ class ResultListSink final : public search::SearchSink {
 
   Text Keyword() override { return m_rt.GetText(m_main, controls::kKeyword); }
 
-  void Rows(const std::vector<search::FoundRow>& rows) override {
-    // The rows' changes travel to the window as one call, the count shown
-    // once for all of them. A new launch stops this one and clears the list
-    // on the window's side, so whether a row still belongs in the list is
-    // decided there too.
-    m_rt.Batch([&] {
-      int last = -1;
+  // The rows posted and not yet in the list have reached the window.
+  ~ResultListSink() override {
+    m_rt.Batch([] {});
+  }
+
+  void Rows(std::vector<search::FoundRow> rows) override {
+    // The rows travel to the window as one call that the task does not wait
+    // for; the calls keep their order, so a run stays unbroken. A new launch
+    // stops this one and clears the list on the window's side, so whether a
+    // row still belongs in the list is decided there too. The list is
+    // repainted and the count shown once for the rows that arrived together.
+    ++*m_unshown;
+    m_rt.Post([&rt = m_rt, &program = m_program, main = m_main, report = m_report,
+               unshown = m_unshown, rows = std::move(rows)] {
+      const bool lastToArrive = --*unshown == 0;
+      if (report->Stopped()) return;
       for (const search::FoundRow& row : rows) {
-        if (m_report->Stopped()) break;
-        const int serial = ++m_program.ResultSerial;
-        last = m_rt.AppendRow(m_main, controls::kResults,
-                              {DecimalText(serial), row.name, row.address, row.downloads});
-        m_program.ResultOrigins.push_back({row.siteIndex, row.domain});
+        const int serial = ++program.ResultSerial;
+        rt.AppendRow(main, controls::kResults,
+                     {DecimalText(serial), row.name, row.address, row.downloads});
+        program.ResultOrigins.push_back({row.siteIndex, row.domain});
       }
-      if (last < 0) return;
-      m_rt.RepaintList(m_main, controls::kResults);
-      ShowCount(m_rt, m_main);
+      if (!lastToArrive) return;
+      rt.RepaintList(main, controls::kResults);
+      ShowCount(rt, main);
     });
   }
 
@@ -75,6 +84,7 @@ class ResultListSink final : public search::SearchSink {
   Program& m_program;  // outlives the tasks: the program joins them first
   const WindowId m_main;
   const std::shared_ptr<const search::SearchReport> m_report;
+  const std::shared_ptr<std::atomic_int> m_unshown = std::make_shared<std::atomic_int>(0);
 };
 
 // Asks the status document. Any content but nothing or exactly "1" shows the

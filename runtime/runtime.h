@@ -112,6 +112,10 @@ class Runtime {
   // Runs `changes`, whose window operations travel to the user-interface
   // thread as one call. Returns false, without running them, after shutdown.
   virtual bool Batch(const std::function<void()>& changes) = 0;
+  // The same without waiting for it: `changes` runs on the user-interface
+  // thread after every call handed over before it. Returns false, dropping
+  // it, after shutdown.
+  virtual bool Post(std::function<void()> changes) = 0;
 
   // --- Menus, clipboard, shell -------------------------------------------
   // Shows a window's menu as a pop-up at the mouse position plus 3 pixels; a

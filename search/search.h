@@ -65,7 +65,7 @@ class SearchSink {
   // them, and drops those that come after the launch was stopped. A task
   // hands its rows over in few calls (its whole run, or a page at a time),
   // so that a window takes many rows at once.
-  virtual void Rows(const std::vector<FoundRow>& rows) = 0;
+  virtual void Rows(std::vector<FoundRow> rows) = 0;
   // A task has ended and its report is in the launch's report. Not called
   // for a task of a launch that was stopped.
   virtual void TaskEnded(const TaskReport& report) = 0;

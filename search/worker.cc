@@ -169,9 +169,9 @@ class Worker {
     if (!m_waiting.empty() && !Stopped()) {
       YieldToInput();
       m_report.rows += static_cast<int>(m_waiting.size());
-      m_sink.Rows(m_waiting);
+      m_sink.Rows(std::move(m_waiting));
     }
-    m_waiting.clear();
+    m_waiting.clear();  // moved from: emptied for the next rows
   }
 
   const TaskContext& m_context;

@@ -238,6 +238,11 @@ bool HeadlessRuntime::Batch(const std::function<void()>& changes) {
   return true;
 }
 
+bool HeadlessRuntime::Post(std::function<void()> changes) {
+  // Without an event loop the changes are made at once, in the order asked.
+  return Batch(changes);
+}
+
 void HeadlessRuntime::PopupMenu(WindowId window, std::string_view menu) {
   RecursiveLock lock(m_mutex);
   const auto w = m_windows.find(window);

@@ -16,6 +16,7 @@ namespace fernwick::runtime {
 struct CallQueue::Pending {
   enum State { Waiting, Running, Done, Abandoned };
   const std::function<void()>* work = nullptr;
+  std::function<void()> posted;  // a call nobody waits on holds its work
   const std::atomic_bool* stop = nullptr;
   Mutex mutex;
   Condition finished;
@@ -64,12 +65,7 @@ bool CallQueue::Call(const std::atomic_bool& stop, const std::function<void()>& 
   auto call = std::make_shared<Pending>();
   call->work = &work;
   call->stop = &stop;
-  {
-    MutexLock lock(m_mutex);
-    m_waiting.push_back(call);
-  }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+  Enqueue(call);
   MutexLock lock(call->mutex);
   for (;;) {
     if (call->state == Pending::Done) return true;
@@ -82,6 +78,25 @@ bool CallQueue::Call(const std::atomic_bool& stop, const std::function<void()>& 
     call->finished.WaitFor(call->mutex, std::chrono::milliseconds(10),
                            [&]() REQUIRES(call->mutex) { return call->state >= Pending::Done; });
   }
+}
+
+bool CallQueue::Post(const std::atomic_bool& stop, std::function<void()> work) {
+  if (stop.load(std::memory_order_acquire) || m_wake < 0) return false;
+  auto call = std::make_shared<Pending>();
+  call->posted = std::move(work);
+  call->work = &call->posted;
+  call->stop = &stop;
+  Enqueue(std::move(call));
+  return true;
+}
+
+void CallQueue::Enqueue(std::shared_ptr<Pending> call) {
+  {
+    MutexLock lock(m_mutex);
+    m_waiting.push_back(std::move(call));
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
 }
 
 void CallQueue::RunWaiting() {

@@ -14,11 +14,12 @@ class QThread;
 
 namespace fernwick::runtime {
 
-// Calls that other threads hand to the thread that made the queue, each run
-// there while its caller waits. The calls travel through a queue of our own,
-// and only a wake-up through an eventfd that the thread's event loop
-// watches: every handoff is one that a race detector sees, which a call
-// posted through Qt's own (uninstrumented) queue is not.
+// Calls that other threads hand to the thread that made the queue, run there
+// in the order they were handed over, the caller waiting or not. The calls
+// travel through a queue of our own, and only a wake-up through an eventfd
+// that the thread's event loop watches: every handoff is one that a race
+// detector sees, which a call posted through Qt's own (uninstrumented) queue
+// is not.
 class CallQueue {
  public:
   // On the thread that is to run the calls; its event loop runs them.
@@ -32,11 +33,16 @@ class CallQueue {
   // without running `work`, also while the call waits to be taken up, so that
   // a thread that stops taking up calls never keeps the caller waiting.
   bool Call(const std::atomic_bool& stop, const std::function<void()>& work);
+  // Hands `work` to the queue's thread without waiting: it runs there after
+  // every call handed over before it, unless `stop` is set first. From that
+  // thread too it waits its turn. False, dropping it, once `stop` is set.
+  bool Post(const std::atomic_bool& stop, std::function<void()> work);
 
   bool OnItsThread() const;
 
  private:
   struct Pending;
+  void Enqueue(std::shared_ptr<Pending> call);
   // Runs the calls that are waiting (the queue's thread).
   void RunWaiting();
 

@@ -246,6 +246,10 @@ bool QtRuntime::Batch(const std::function<void()>& changes) {
   return Invoke(changes);
 }
 
+bool QtRuntime::Post(std::function<void()> changes) {
+  return m_calls->Post(ShutdownSwitch(), std::move(changes));
+}
+
 void QtRuntime::PopupMenu(WindowId window, std::string_view menuName) {
   Invoke([&] {
     FormWindow* form = Find(window);

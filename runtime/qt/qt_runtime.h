@@ -59,6 +59,7 @@ class QtRuntime final : public Runtime {
   void DeleteAllRows(WindowId window, std::string_view list) override;
   void RepaintList(WindowId window, std::string_view list) override;
   bool Batch(const std::function<void()>& changes) override;
+  bool Post(std::function<void()> changes) override;
 
   void PopupMenu(WindowId window, std::string_view menu) override;
   void SetClipboardText(const Text& text) override;

@@ -23,6 +23,8 @@
 #include "runtime/qt/key_codes.h"
 #include "tests/runtime/runtime_contract.h"
 #include "tests/support/qt_helpers.h"
+#include "text/codec.h"
+#include "text/text.h"
 
 namespace fernwick::runtime {
 namespace {
@@ -521,6 +523,31 @@ TEST(QtRuntime, ClipboardHoldsTheTextConvertedFromGbk) {
   rt.SetClipboardText(Gbk("电影 a.com"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("电影 a.com"));
   EXPECT_EQ(rt.ClipboardText(), Gbk("电影 a.com"));
+}
+
+TEST(QtRuntime, PostedChangesWaitTheirTurnWithoutTheirSenderWaiting) {
+  QtRuntime rt("/nonexistent");
+  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  // The worker posts while this thread takes no calls: it must not wait.
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i)
+      EXPECT_TRUE(rt.Post([&rt, w, i] { rt.AppendRow(w, "列表", {DecimalText(i)}); }));
+  });
+  worker.join();
+  EXPECT_EQ(rt.RowCount(w, "列表"), 0);
+  // A call that waits comes after what was posted before it.
+  std::thread waiting([&] { rt.Batch([&] { rt.AppendRow(w, "列表", {Gbk("last")}); }); });
+  ASSERT_TRUE(PumpUntil([&] { return rt.RowCount(w, "列表") == 51; }));
+  waiting.join();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(rt.Cell(w, "列表", i, 0), DecimalText(i));
+  EXPECT_EQ(rt.Cell(w, "列表", 50, 0), Gbk("last"));
+  // Posted and not yet run at shutdown: dropped, and nothing is taken after.
+  std::thread late([&] { rt.Post([&] { rt.AppendRow(w, "列表"); }); });
+  late.join();
+  rt.BeginShutdown();
+  EXPECT_FALSE(rt.Post([] { ADD_FAILURE() << "ran after shutdown"; }));
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(rt.RowCount(w, "列表"), 51);
 }
 
 TEST(QtRuntime, ShutdownReleasesAWorkerWaitingForTheUserInterfaceThread) {
