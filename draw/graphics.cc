@@ -208,6 +208,19 @@ bool Graphics::DrawString(const Text& text, const Font& font, const Brush& brush
   });
 }
 
+bool Graphics::MeasureString(const Text& text, const Font& font, QRectF layout,
+                             const StringFormat* format, QRectF* bounds) {
+  if (!Ready() || font.IsEmpty() || bounds == nullptr) return false;
+  const double pad = TextPadding(font.ToQt());
+  QRectF measured(layout.topLeft(), QSizeF(0, 0));
+  for (const PlacedLine& line : LayOutText(FromGbk(text), font.ToQt(), layout, format)) {
+    const QRectF padded = line.box.adjusted(-pad, 0, pad, 0);
+    measured = measured.isEmpty() ? padded : measured.united(padded);
+  }
+  *bounds = measured;
+  return true;
+}
+
 bool Graphics::DrawImage(const Image& image, float x, float y) {
   if (!Ready() || !image.m_image) return false;
   return Paint(Layer::kPixels,

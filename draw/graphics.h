@@ -83,6 +83,11 @@ class Graphics {
   // aligns about that edge.
   bool DrawString(const Text& text, const Font& font, const Brush& brush, QRectF layout,
                   const StringFormat* format);
+  // The rectangle DrawString fills with the text's lines, the padding left
+  // and right of them included; an empty one at the layout's corner for an
+  // empty text.
+  bool MeasureString(const Text& text, const Font& font, QRectF layout, const StringFormat* format,
+                     QRectF* bounds);
   bool DrawImage(const Image& image, float x, float y);
   // The whole image stretched into the rectangle.
   bool DrawImageRect(const Image& image, float x, float y, float width, float height);

@@ -1,5 +1,6 @@
 #include "draw/text_layout.h"
 
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextLayout>
 
@@ -62,12 +63,21 @@ QString Trim(const QString& text, const QFont& font, double width, int trimming)
 
 }  // namespace
 
+double TextPadding(const QFont& font) {
+  const int em = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  return em / 6.0;
+}
+
 std::vector<PlacedLine> LayOutText(const QString& text, const QFont& font, QRectF layout,
                                    const StringFormat* format) {
   if (text.isEmpty()) return {};
   const int flags = format ? format->Flags() : 0;
   const int trimming = format ? format->Trimming() : kTrimCharacter;
-  const double width = std::max(0.0, layout.width()), height = std::max(0.0, layout.height());
+  // The text keeps a padding from the layout's left and right edges: the
+  // lines are broken and aligned within the layout less the padding.
+  const double pad = TextPadding(font);
+  const double width = layout.width() > 0 ? std::max(0.0, layout.width() - 2 * pad) : 0;
+  const double height = std::max(0.0, layout.height());
   const QFontMetricsF metrics(font);
 
   QString flow = text;
@@ -103,9 +113,13 @@ std::vector<PlacedLine> LayOutText(const QString& text, const QFont& font, QRect
     }
     const double advance = metrics.horizontalAdvance(line);
     const int alignment = format ? format->Alignment() : kNear;
-    const double left = layout.left() + (alignment == kCenter ? (width - advance) / 2
-                                         : alignment == kFar  ? width - advance
-                                                              : 0);
+    // Within the padding; without a width the text aligns about the
+    // layout's left edge, kept the padding away from it.
+    double left = layout.left() + (layout.width() > 0 ? pad : 0) +
+                  (alignment == kCenter ? (width - advance) / 2
+                   : alignment == kFar  ? width - advance
+                                        : 0);
+    if (layout.width() <= 0) left += alignment == kNear ? pad : alignment == kFar ? -pad : 0;
     const double y = top + static_cast<double>(i) * metrics.lineSpacing();
     lines.push_back({line, QRectF(left, y, advance, metrics.height())});
   }

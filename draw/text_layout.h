@@ -1,4 +1,5 @@
-// How DrawString lays a text out in its layout rectangle: lines broken at
+// How DrawString lays a text out in its layout rectangle, a padding of a
+// sixth of the font's em in from its left and right edges: lines broken at
 // line separators and, unless the format says no wrap, within the layout's
 // width; with trimming, the whole lines that fit (at least one), the last
 // one trimmed; each line placed by the format's alignment across and down.
@@ -18,8 +19,11 @@ class StringFormat;
 
 struct PlacedLine {
   QString text;
-  QRectF box;  // from the top of the ascent to the bottom of the descent
+  QRectF box;  // the text's advance, from the top of the ascent to the bottom of the descent
 };
+
+// The padding left and right of a text in its layout: a sixth of an em.
+double TextPadding(const QFont& font);
 
 // The lines as DrawString draws them; none for an empty text. Without a
 // format the text is near-aligned, wrapped and trimmed by character.

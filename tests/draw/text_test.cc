@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 
 #include <map>
 
@@ -65,7 +66,7 @@ TEST_F(TextTest, FontsFromAControlsFont) {
 }
 
 // The ink stays in the layout rectangle, inside the measured rectangle, and
-// moves with the alignment.
+// moves with the alignment; near and far, it keeps the padding from the edge.
 TEST_F(TextTest, TextLiesInItsLayoutAndFollowsTheAlignment) {
   const QRectF layout(20, 10, 160, 40);
   for (const int alignment : {kNear, kCenter, kFar}) {
@@ -80,10 +81,11 @@ TEST_F(TextTest, TextLiesInItsLayoutAndFollowsTheAlignment) {
       ASSERT_FALSE(ink.isEmpty());
       EXPECT_TRUE(layout.contains(QRectF(ink)));
       EXPECT_TRUE(bounds.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
-      const double measured[3] = {bounds.left() - 20, bounds.center().x() - 100,
-                                  bounds.right() - 180};
-      const double inked[3] = {ink.left() - 20.0, (ink.left() + ink.right() + 1) / 2.0 - 100,
-                               ink.right() + 1 - 180.0};
+      const double pad = TextPadding(font.ToQt());
+      const double measured[3] = {bounds.left() - 20 - pad, bounds.center().x() - 100,
+                                  bounds.right() - 180 + pad};
+      const double inked[3] = {ink.left() - 20.0 - pad, (ink.left() + ink.right() + 1) / 2.0 - 100,
+                               ink.right() + 1 - 180.0 + pad};
       EXPECT_NEAR(measured[alignment], 0, 0.01);
       EXPECT_NEAR(inked[alignment], 0, 2);
       const double vertical[3] = {bounds.top() - 10, bounds.center().y() - 30,
@@ -91,6 +93,30 @@ TEST_F(TextTest, TextLiesInItsLayoutAndFollowsTheAlignment) {
       EXPECT_NEAR(vertical[lineAlignment], 0, 0.01);
     }
   }
+}
+
+// As the drawing interface lays text out: a sixth of an em of padding on
+// each side, in what is drawn and in what is measured.
+TEST_F(TextTest, TextKeepsAPaddingOfASixthOfAnEm) {
+  ASSERT_TRUE(font.CreateFromFamilyName(Gbk("宋体"), 12, kRegular, kUnitPixel));
+  EXPECT_DOUBLE_EQ(TextPadding(font.ToQt()), 2.0);
+  Canvas(200, 30);
+  ASSERT_TRUE(graphics.DrawString(Gbk("给我搜"), font, black, {10, 5, 180, 20}, &format));
+  const QRect ink = Ink(bitmap);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.left(), 12);  // not at the layout's edge
+  EXPECT_LE(ink.left(), 13);
+  QRectF measured;
+  ASSERT_TRUE(graphics.MeasureString(Gbk("给我搜"), font, {10, 5, 180, 20}, &format, &measured));
+  const double advance = QFontMetricsF(font.ToQt()).horizontalAdvance(QString::fromUtf8("给我搜"));
+  EXPECT_NEAR(measured.left(), 10, 0.01);
+  EXPECT_NEAR(measured.width(), advance + 4, 0.01);
+  // Far-aligned, the text ends the padding before the right edge.
+  Canvas(200, 30);
+  format.SetAlignment(kFar);
+  ASSERT_TRUE(graphics.DrawString(Gbk("给我搜"), font, black, {10, 5, 180, 20}, &format));
+  EXPECT_LE(Ink(bitmap).right() + 1, 188);
+  EXPECT_GE(Ink(bitmap).right() + 1, 186);
 }
 
 TEST_F(TextTest, MeasuredSizeMatchesTheInk) {
@@ -103,6 +129,7 @@ TEST_F(TextTest, MeasuredSizeMatchesTheInk) {
     const QRect ink = Ink(bitmap);
     EXPECT_NEAR(ink.width(), bounds.width(), 2);
     EXPECT_NEAR(ink.left(), bounds.left(), 2);
+    EXPECT_NEAR(bounds.left(), 10 + TextPadding(font.ToQt()), 0.01);
     EXPECT_NEAR(ink.height(), bounds.height(), 2);
     EXPECT_TRUE(bounds.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
   }
@@ -143,22 +170,23 @@ TEST_F(TextTest, TrimmingShortensALineThatIsTooLong) {
 // Wrapped into two lines that fit and more that do not: the first line stays
 // whole; the second ends with an ellipsis only when asked.
 TEST_F(TextTest, TrimmingKeepsTheWrappedLinesThatFit) {
-  Canvas(60, 40);
-  const QRectF unlimited(0, 0, 60, 0);  // four characters wide
+  Canvas(70, 40);
+  const double wide = 60 + 2 * TextPadding(font.ToQt());  // four characters and the padding
+  const QRectF unlimited(0, 0, wide, 0);
   const QRectF two = Measure("很长很长\n很长很长", unlimited);
   const double spacing = two.height() - Measure("很", unlimited).height();
   ASSERT_GT(spacing, 10);
-  const QRectF layout(0, 0, 60, two.height() + spacing / 2);  // room for two lines, not three
+  const QRectF layout(0, 0, wide, two.height() + spacing / 2);  // room for two lines, not three
   format.SetTrimming(kTrimNone);
   graphics.DrawString(Gbk("很长很长\n很长很长"), font, black, layout, &format);
   const QImage plain = *bitmap.Pixels();
-  const QRect first(0, 0, 60, static_cast<int>(spacing)), second(0, first.height(), 60, 40);
+  const QRect first(0, 0, 70, static_cast<int>(spacing)), second(0, first.height(), 70, 40);
 
   for (const auto& [trimming, secondIsPlain] :
        {std::pair{kTrimCharacter, true}, std::pair{kTrimWord, true},
         std::pair{kTrimEllipsisCharacter, false}, std::pair{kTrimEllipsisWord, false}}) {
     SCOPED_TRACE(trimming);
-    Canvas(60, 40);
+    Canvas(70, 40);
     format.SetTrimming(trimming);
     ASSERT_TRUE(
         graphics.DrawString(Gbk("很长很长很长很长很长的名称"), font, black, layout, &format));
