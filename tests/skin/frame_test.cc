@@ -278,11 +278,11 @@ TEST_F(SkinFrame, TheRenderedWindowShowsThePhotographBorderCaptionAndTitle) {
   // The photograph everywhere inside, the picture colour nowhere in its place.
   for (const QPoint p : {QPoint(345, 300), QPoint(100, 500), QPoint(600, 100)})
     EXPECT_TRUE(Near(surface.GetPixel(p.x(), p.y()), stretched.pixel(p), 24)) << p.x();
-  // The dark outer line on the edge, the light inner line inside it.
+  // The dark outer line on the edge (its 2 pixels centred on the edge, the
+  // inner one in the window), the light inner line inside it.
   const draw::Argb under = stretched.pixel(0, 300);
   EXPECT_TRUE(Near(surface.GetPixel(0, 300), Over(0xB4000000, under), 24));
-  EXPECT_TRUE(Near(surface.GetPixel(1, 300),
-                   Over(0xB4FFFFFF, Over(0xB4000000, stretched.pixel(1, 300))), 24));
+  EXPECT_TRUE(Near(surface.GetPixel(1, 300), Over(0xB4FFFFFF, stretched.pixel(1, 300)), 24));
   EXPECT_TRUE(Near(surface.GetPixel(2, 300), stretched.pixel(2, 300), 24));
 
   // The title: white text outlined in grey, right of the icon.
