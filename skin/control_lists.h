@@ -64,7 +64,6 @@ struct HeaderSkin {
 // bar, up-down control, toolbar or container (a tab control).
 struct ControlSkin {
   QPointer<QWidget> control;
-  bool hasFocus = false;
   int hoverPart = 0;    // 1 the first half (up or left), 2 the second
   int pressedPart = 0;  // the same for the pressed half
   // A container's pages, and the window's picture under them, veiled as the

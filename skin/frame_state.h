@@ -50,8 +50,6 @@ struct FrameState {
   bool effectPlayed = false;  // the close that follows the effect goes through
   bool closeHovered = false;  // a message box's painted close button
   int captionHeight = metrics::kMinCaptionHeight;
-  bool helpButton = false, mainMenuButton = false, minimiseButton = false, maximiseButton = false,
-       closeButton = false;
   bool showTitle = true;
   bool captionBand = false;
   draw::Bitmap ownPicture;  // this window's own background, decoded; usually none

@@ -1,6 +1,7 @@
 // The skin's numbers in one place: sizes of the frame and its caption
-// buttons, the hover fade's pacing, and the colours and alphas of the window
-// background named by what they paint.
+// buttons, the hover fade's pacing, the numbers of every control painter,
+// the message box and the closing effects, and the colours and alphas of the
+// window background named by what they paint.
 #pragma once
 
 #include <chrono>
@@ -50,11 +51,11 @@ inline constexpr int kStripHeight = 22;
 inline constexpr int kStripMargin = 3;  // beyond the buttons and their separators
 inline constexpr int kCloseCorner = 5;  // arc of the close button's top right corner
 
-// The hover fade: eight steps of 30 alpha, one every 20 ms.
+// A caption button's hover fade: eight steps of 30 alpha, one every 20 ms.
 inline constexpr std::chrono::milliseconds kFadeInterval{20};
-inline constexpr int kFadeSteps = 8;
+inline constexpr int kHoverFadeSteps = 8;
 inline constexpr int kFadeAlphaStep = 30;
-inline constexpr int kFullHoverAlpha = kFadeSteps * kFadeAlphaStep;  // 240
+inline constexpr int kFullHoverAlpha = kHoverFadeSteps * kFadeAlphaStep;  // 240
 
 // The title: the icon, then the text beside it.
 inline constexpr int kTitleLeftOfBorder = 6;
@@ -78,6 +79,54 @@ inline constexpr int kGlowReduction = 4;
 inline constexpr int kGlowEchoAlpha = 60;
 
 }  // namespace metrics
+
+// The numbers of the control painters, the message box and the closing
+// effects, named Kind_Property.
+struct Metrics {
+  // Push buttons, check boxes and radio buttons.
+  static constexpr int Button_Corner = 5;
+  static constexpr float CheckBox_BoxSize = 12;  // the box, and a radio button's circle
+  // The glyph as the caption's place counts it, the gap after it, and what
+  // the caption leaves free on the right.
+  static constexpr float CheckBox_GlyphWidth = 13;
+  static constexpr float CheckBox_CaptionGap = 2;
+  static constexpr float CheckBox_CaptionRight = 4;
+  static constexpr int CheckBox_GlowCorner = 6;
+
+  // Edit boxes, lists and their headers.
+  static constexpr int Edit_ClientEdge = 2;  // the ring between the frame and the text
+  static constexpr int List_FrameWidth = 2;
+  static constexpr int Header_SectionMargin = 6;  // between a section's edge and its caption
+
+  // Scroll bars: the system's thickness, which is also an arrow button's
+  // length; the face drawn on an arrow button is shorter.
+  static constexpr int ScrollBar_Extent = 17;
+  static constexpr int ScrollBar_ArrowFace = 15;
+  static constexpr int ScrollBar_Corner = 5;
+
+  // The other kinds.
+  static constexpr int Trackbar_ChannelThickness = 4;
+  static constexpr int Trackbar_Corner = 5;
+  static constexpr int ProgressBar_Corner = 5;
+  static constexpr int UpDown_Corner = 3;
+  static constexpr int ComboBox_ButtonCorner = 4;
+  static constexpr int TabControl_Corner = 5;
+
+  // Message boxes: widened beyond what Qt makes them, a close button in a
+  // strip of their own, the fade-in, and the panel at the bottom that holds
+  // the buttons, with room kept between its line and what is above and in it.
+  static constexpr int MessageBox_Widening = 6;
+  static constexpr int MessageBox_CloseWidth = 36;
+  static constexpr int MessageBox_StripHeight = 22;
+  static constexpr int MessageBox_FadeInSteps = 10;
+  static constexpr int MessageBox_FadeInAlphaStep = 24;  // it ends at 240, a little see-through
+  static constexpr double MessageBox_PanelShare = 0.32;
+  static constexpr int MessageBox_PanelRoom = 4;
+
+  // The closing effects: ten frames, each 25 alpha less.
+  static constexpr int ClosingEffect_Frames = 10;
+  static constexpr int ClosingEffect_AlphaStep = 25;
+};
 
 // Colours by role: 0x00BBGGRR and the alpha they are drawn at.
 namespace colours {
@@ -112,6 +161,11 @@ inline constexpr Shade kClosePressedTop{kRed, 255};
 inline constexpr Shade kClosePressedBottom{kWhite, 30};
 inline constexpr int kFirstSeparatorAlpha = 100;
 inline constexpr int kSeparatorAlpha = 60;
+
+// Controls.
+inline constexpr ColorRef kDisabledFace = 0xC0C0C0;
+inline constexpr ColorRef kFocusGlow = 0xDDCA22;
+inline constexpr ColorRef kButtonShadow = 0x808080;
 
 }  // namespace colours
 

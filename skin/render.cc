@@ -90,7 +90,7 @@ void DrawVeils(draw::Graphics& graphics, const FrameState& frame, QSize client) 
                : colours::kCaptionBandTop.Argb();
     const draw::Argb bottom =
         tinted ? ToArgb(tint, frame.tintAlpha) : ToArgb(colours::kCaptionBandTop.colour, 0);
-    graphics.FillRectangle(VerticalGradient(0, 0, caption, top, bottom), 0, 0, W, caption);
+    graphics.FillRectangle(Gradient({0, 0}, {0, caption}, top, bottom), 0, 0, W, caption);
   }
 }
 

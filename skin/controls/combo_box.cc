@@ -14,7 +14,7 @@ void PaintComboBox(draw::Graphics& graphics, QSize size, QRect button, bool hot,
                    const draw::Font& font, ColorRef textColour, ColorRef theme,
                    const SkinImages& images) {
   const QRectF face(button);
-  Outline(graphics, RoundedPath(face.adjusted(0, 0, -1, -1), 4),
+  Outline(graphics, RoundedPath(face.adjusted(0, 0, -1, -1), Metrics::ComboBox_ButtonCorner),
           hot ? ToArgb(theme, 200) : Black(80));
   const QRectF inner = face.adjusted(1, 1, -2, -2);
   FillAlong(graphics, RoundedPath(inner, 1), inner, false, hot ? White(100) : ToArgb(theme, 30),

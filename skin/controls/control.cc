@@ -25,6 +25,31 @@ void ControlProcedure::Watch(QWidget& part) {
   m_watched.emplace_back(&part);
 }
 
+bool ControlProcedure::MarkHot(HotKind kind) {
+  ControlLists& controls = Controls();
+  controls.hotControl = m_number;
+  if (controls.drawnHotControl == m_number && controls.hotKind == kind) return false;
+  controls.drawnHotControl = m_number;
+  controls.hotKind = kind;
+  return true;
+}
+
+void ControlProcedure::ClearHot(HotKind kind) {
+  if (IsDrawnHot(kind)) Controls().drawnHotControl = 0;
+}
+
+bool ControlProcedure::IsDrawnHot(HotKind kind) const {
+  const ControlLists& controls = Controls();
+  return controls.hotKind == kind && controls.drawnHotControl == m_number;
+}
+
+void SeeThrough(QWidget& widget) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::AlternateBase, Qt::transparent);
+  widget.setPalette(palette);
+}
+
 bool IsAttached(const QWidget& control) {
   const QObjectList& children = control.children();
   return std::any_of(children.begin(), children.end(), [](const QObject* child) {

@@ -1,7 +1,7 @@
 // What every control skin's event filter shares: the control it watches,
 // held weakly; its skinned window's record and its number in its kind's
-// list, both held from when it is attached; and the pairing of installing
-// and removing the filter.
+// list, both held from when it is attached; the pairing of installing and
+// removing the filter; and the hover bookkeeping of the kinds.
 #pragma once
 
 #include <QtCore/QObject>
@@ -33,6 +33,15 @@ class ControlProcedure : public QObject {
   // Watches a part of the control as well (a viewport, a scroll bar).
   void Watch(QWidget& part);
 
+  // The window keeps one control drawn hot, with its kind. The mouse is over
+  // this one: true when it must be drawn hot now, that is when it was not
+  // the one drawn hot before.
+  bool MarkHot(HotKind kind);
+  // The mouse has left it: it is drawn hot no more.
+  void ClearHot(HotKind kind);
+  // Whether it is the one drawn hot.
+  bool IsDrawnHot(HotKind kind) const;
+
   QPointer<QWidget> m_control;
   EngineState& m_engine;
 
@@ -44,6 +53,9 @@ class ControlProcedure : public QObject {
 
 // Whether the skin already draws `control`: it carries a control skin's filter.
 bool IsAttached(const QWidget& control);
+
+// Text and rows drawn over what is behind them: no base fill of their own.
+void SeeThrough(QWidget& widget);
 
 // A canvas of `rect` (control coordinates) of the window's background under
 // the control, veiled with white at the overlay alpha when controls are

@@ -12,19 +12,12 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-constexpr int kClientEdge = 2;  // the ring between the frame and the text
+constexpr int kClientEdge = Metrics::Edit_ClientEdge;
 
 void Rectangle(draw::Graphics& graphics, float x, float y, float w, float h, draw::Argb colour) {
   draw::Pen pen;
   pen.Create(colour, 1);
   graphics.DrawRectangle(pen, x, y, w, h);
-}
-
-// Text drawn over what is behind it: no base fill of its own.
-void SeeThrough(QWidget& widget) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  widget.setPalette(palette);
 }
 
 }  // namespace
@@ -90,19 +83,12 @@ EditProcedure::EditProcedure(QWidget& edit, std::shared_ptr<SkinnedWindow> owner
 }
 
 EditFrame EditProcedure::Frame() const {
-  const ControlLists& controls = Controls();
-  if (controls.hotKind == HotKind::Edit && controls.drawnHotControl == Number())
-    return EditFrame::Hot;
+  if (IsDrawnHot(HotKind::Edit)) return EditFrame::Hot;
   return m_entry.hasFocus ? EditFrame::Focused : EditFrame::Idle;
 }
 
 void EditProcedure::Hover() {
-  ControlLists& controls = Controls();
-  controls.hotControl = Number();
-  if (controls.drawnHotControl == controls.hotControl && controls.hotKind == HotKind::Edit) return;
-  controls.drawnHotControl = controls.hotControl;
-  controls.hotKind = HotKind::Edit;
-  m_control->update();
+  if (MarkHot(HotKind::Edit)) m_control->update();
 }
 
 bool EditProcedure::eventFilter(QObject* watched, QEvent* event) {
@@ -132,9 +118,7 @@ bool EditProcedure::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Enter:
     case QEvent::MouseMove: Hover(); break;
     case QEvent::Leave:
-      if (ControlLists& controls = Controls();
-          controls.hotKind == HotKind::Edit && controls.drawnHotControl == Number())
-        controls.drawnHotControl = 0;
+      ClearHot(HotKind::Edit);
       m_control->update();
       break;
     default: break;

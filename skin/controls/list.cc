@@ -13,24 +13,15 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-constexpr int kFrameWidth = 2;
-constexpr int kSectionMargin = 6;  // between a section's edge and its caption
+constexpr int kFrameWidth = Metrics::List_FrameWidth;
+constexpr int kSectionMargin = Metrics::Header_SectionMargin;
 
-void SeeThrough(QAbstractItemView& list) {
-  QPalette palette = list.palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::AlternateBase, Qt::transparent);
-  list.setPalette(palette);
+void SeeThroughList(QAbstractItemView& list) {
+  SeeThrough(list);
   list.viewport()->setAutoFillBackground(false);
   // Every paint covers its area with the veiled picture first, so nothing
   // beneath the rows has to be painted with them.
   list.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-draw::LinearGradientBrush Down(float height, draw::Argb top, draw::Argb bottom) {
-  draw::LinearGradientBrush brush;
-  brush.Create({0, 0}, {0, height}, top, bottom, draw::kClamp);
-  return brush;
 }
 
 }  // namespace
@@ -57,17 +48,22 @@ void PaintHeaderSection(draw::Graphics& graphics, const HeaderSection& section, 
   const auto h = static_cast<float>(section.size.height());
   const ColorRef theme = engine.themeColour;
   if (buttonStyle) {
-    graphics.FillRectangle(Down(h, ToArgb(colours::kWhite, 80), ToArgb(theme, 120)), 0, 0, w, h);
+    graphics.FillRectangle(
+        Gradient({0, 0}, {0, h}, ToArgb(colours::kWhite, 80), ToArgb(theme, 120)), 0, 0, w, h);
     if (section.hot)
-      graphics.FillRectangle(Down(h, ToArgb(theme, 60), ToArgb(colours::kBlack, 30)), 0, 0, w, h);
+      graphics.FillRectangle(
+          Gradient({0, 0}, {0, h}, ToArgb(theme, 60), ToArgb(colours::kBlack, 30)), 0, 0, w, h);
     if (section.pressed)
-      graphics.FillRectangle(Down(h, ToArgb(colours::kBlack, 30), ToArgb(colours::kWhite, 120)), 0,
-                             0, w, h);
+      graphics.FillRectangle(
+          Gradient({0, 0}, {0, h}, ToArgb(colours::kBlack, 30), ToArgb(colours::kWhite, 120)), 0, 0,
+          w, h);
   } else {
-    graphics.FillRectangle(Down(h, ToArgb(theme, 60), ToArgb(theme, 10)), 0, 0, w, h);
+    graphics.FillRectangle(Gradient({0, 0}, {0, h}, ToArgb(theme, 60), ToArgb(theme, 10)), 0, 0, w,
+                           h);
   }
   draw::Pen separator;
-  separator.CreateFromBrush(Down(h, ToArgb(colours::kBlack, 60), ToArgb(colours::kWhite, 50)), 1);
+  separator.CreateFromBrush(
+      Gradient({0, 0}, {0, h}, ToArgb(colours::kBlack, 60), ToArgb(colours::kWhite, 50)), 1);
   graphics.DrawLine(separator, w - 1, 0, w - 1, h);
 
   draw::StringFormat format;
@@ -89,7 +85,7 @@ void AttachLists(const std::shared_ptr<SkinnedWindow>& window, EngineState& engi
        widget->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
     if (qobject_cast<QHeaderView*>(list) != nullptr || IsAttached(*list)) continue;
     lists.push_back({list, false, false});
-    SeeThrough(*list);
+    SeeThroughList(*list);
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
     list->setLineWidth(kFrameWidth);
     new ListProcedure(*list, window, lists.back(), static_cast<int>(lists.size()), engine);
@@ -132,14 +128,9 @@ ListFrame ListProcedure::Frame() const {
 
 bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
   if (m_control == nullptr) return false;
-  ControlLists& controls = Controls();
   const auto hover = [&] {
-    controls.hotControl = Number();
-    if (controls.drawnHotControl == controls.hotControl && controls.hotKind == HotKind::List)
-      return;
+    if (!MarkHot(HotKind::List)) return;
     m_entry.hotFrame = true;
-    controls.drawnHotControl = controls.hotControl;
-    controls.hotKind = HotKind::List;
     m_control->update();
   };
   if (watched == m_viewport) {
@@ -180,8 +171,7 @@ bool ListProcedure::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Enter: hover(); break;
     case QEvent::Leave:
-      if (controls.hotKind == HotKind::List && controls.drawnHotControl == Number())
-        controls.drawnHotControl = 0;
+      ClearHot(HotKind::List);
       m_entry.hotFrame = false;
       m_control->update();
       break;

@@ -113,14 +113,12 @@ std::optional<HotKind> HotKindOf(OtherKind kind) {
 }  // namespace
 
 bool OtherProcedure::Hot() const {
-  const ControlLists& controls = Controls();
   const std::optional<HotKind> hotKind = HotKindOf(m_kind);
-  return hotKind && controls.drawnHotControl == Number() && controls.hotKind == *hotKind;
+  return hotKind && IsDrawnHot(*hotKind);
 }
 
 bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
   if (m_control == nullptr) return false;
-  ControlLists& controls = Controls();
   if (watched != m_control) {
     // A part the kind watches (a tab control's tabs) is painted, nothing more.
     auto* part = qobject_cast<QWidget*>(watched);
@@ -136,22 +134,16 @@ bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::MouseMove:
       if (hotKind) {
-        controls.hotControl = Number();
         const int part = PartAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (part != m_entry.hoverPart) {
           m_entry.hoverPart = part;
           m_control->update();
         }
-        if (controls.drawnHotControl != controls.hotControl || controls.hotKind != *hotKind) {
-          controls.drawnHotControl = controls.hotControl;
-          controls.hotKind = *hotKind;
-          m_control->update();
-        }
+        if (MarkHot(*hotKind)) m_control->update();
       }
       break;
     case QEvent::Leave:
-      if (hotKind && controls.hotKind == *hotKind && controls.drawnHotControl == Number())
-        controls.drawnHotControl = 0;
+      if (hotKind) ClearHot(*hotKind);
       m_entry.hoverPart = 0;
       m_control->update();
       break;
@@ -164,10 +156,7 @@ bool OtherProcedure::eventFilter(QObject* watched, QEvent* event) {
       m_control->update();
       break;
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
-      m_entry.hasFocus = event->type() == QEvent::FocusIn;
-      m_control->update();
-      break;
+    case QEvent::FocusOut: m_control->update(); break;
     default: break;
   }
   return false;

@@ -1,48 +1,77 @@
 #include "skin/controls/picture_button.h"
 
-#include <QtCore/QEvent>
-#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 
 #include <algorithm>
 
+#include "runtime/qt/picture_button.h"
+#include "skin/painting.h"
+
 namespace fernwick::skin::controls {
 
-PictureButtonSkin::PictureButtonSkin(QAbstractButton& button)
-    : QObject(&button), m_button(&button) {
-  button.installEventFilter(this);
-  button.update();
+void AttachPictureButtons(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine) {
+  if (window->window == nullptr) return;
+  for (QAbstractButton* button :
+       window->window->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+    if (dynamic_cast<runtime::PictureButton*>(button) == nullptr || IsAttached(*button)) continue;
+    new PictureButtonProcedure(*button, window, engine);
+    button->update();
+  }
 }
 
-bool PictureButtonSkin::eventFilter(QObject* watched, QEvent* event) {
-  if (m_button == nullptr || watched != m_button || event->type() != QEvent::Paint) return false;
-  Paint(*m_button);
+void PaintPictureButton(draw::Graphics& graphics, QSize size, PictureButtonLook look,
+                        ColorRef theme) {
+  const auto w = static_cast<float>(size.width()), h = static_cast<float>(size.height());
+  graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
+  const bool disabled = look == PictureButtonLook::Disabled;
+  const draw::GraphicsPath face = RoundedPath({0, 0, w - 1, h - 1}, 6);
+  Fill(graphics, face, disabled ? ToArgb(colours::kDisabledFace) : White(255));
+  if (look == PictureButtonLook::Hot) Fill(graphics, face, ToArgb(theme, 50));
+  if (look == PictureButtonLook::Pressed) Fill(graphics, face, ToArgb(theme, 90));
+  Outline(graphics, face, disabled ? Black(80) : ToArgb(theme));
+
+  // The glass: a ring, and its handle towards the bottom right.
+  const float glass = std::min(w, h) - 6;
+  const float radius = glass * 0.32F;
+  const float cx = w / 2 - glass * 0.12F, cy = h / 2 - glass * 0.12F;
+  const draw::Argb stroke = disabled ? Black(80) : ToArgb(0x333333);
+  draw::GraphicsPath ring;
+  ring.Create();
+  ring.AddEllipse(cx - radius, cy - radius, 2 * radius, 2 * radius);
+  Outline(graphics, ring, stroke, 1.4F);
+  draw::Pen handle;
+  handle.Create(stroke, 2);
+  const float from = radius * 0.72F;
+  graphics.DrawLine(handle, cx + from, cy + from, cx + from + glass * 0.28F,
+                    cy + from + glass * 0.28F);
+}
+
+PictureButtonProcedure::PictureButtonProcedure(QAbstractButton& button,
+                                               std::shared_ptr<SkinnedWindow> owner,
+                                               EngineState& engine)
+    : ControlProcedure(button, std::move(owner), 0, engine) {
+  button.setAttribute(Qt::WA_OpaquePaintEvent);  // the canvas covers it whole
+}
+
+bool PictureButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
+  auto* button = qobject_cast<QAbstractButton*>(m_control.data());
+  if (button == nullptr || watched != button || event->type() != QEvent::Paint) return false;
+  Paint(*button, static_cast<QPaintEvent*>(event)->region());
   return true;  // the button's own painting is replaced
 }
 
-void PictureButtonSkin::Paint(QAbstractButton& button) const {
-  QPainter painter(&button);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const bool enabled = button.isEnabled();
-  const QRectF frame = QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QColor accent(0x00, 0x88, 0xFF);
-  QColor face = button.isDown()       ? accent.lighter(160)
-                : button.underMouse() ? accent.lighter(185)
-                                      : QColor(Qt::white);
-  if (!enabled) face = button.palette().color(QPalette::Disabled, QPalette::Button);
-  painter.setPen(QPen(enabled ? accent : QColor(Qt::gray), 1));
-  painter.setBrush(face);
-  painter.drawRoundedRect(frame, 3, 3);
-
-  const qreal size = std::min(button.width(), button.height()) - 6.0;
-  const QPointF centre(button.width() / 2.0 - size * 0.12, button.height() / 2.0 - size * 0.12);
-  const qreal radius = size * 0.32;
-  const QColor stroke = enabled ? QColor(0x33, 0x33, 0x33) : QColor(Qt::gray);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(stroke, 1.4));
-  painter.drawEllipse(centre, radius, radius);
-  painter.setPen(QPen(stroke, 2.0, Qt::SolidLine, Qt::RoundCap));
-  const QPointF handle = centre + QPointF(radius * 0.72, radius * 0.72);
-  painter.drawLine(handle, handle + QPointF(size * 0.28, size * 0.28));
+void PictureButtonProcedure::Paint(QAbstractButton& button, const QRegion& area) {
+  std::optional<ControlCanvas> canvas = ControlCanvas::Make(Owner(), button, button.rect());
+  if (!canvas) return;
+  const PictureButtonLook look = !button.isEnabled()   ? PictureButtonLook::Disabled
+                                 : button.isDown()     ? PictureButtonLook::Pressed
+                                 : button.underMouse() ? PictureButtonLook::Hot
+                                                       : PictureButtonLook::Normal;
+  draw::Graphics graphics;
+  graphics.CreateOnImage(canvas->Surface());
+  PaintPictureButton(graphics, button.size(), look, m_engine.themeColour);
+  canvas->Present(button);
+  canvas->PaintOnto(button, area);
 }
 
 }  // namespace fernwick::skin::controls

@@ -11,7 +11,8 @@ namespace fernwick::skin::controls {
 void PaintProgressBar(draw::Graphics& graphics, QSize size, double filled, bool vertical,
                       ColorRef theme) {
   const double W = size.width(), H = size.height();
-  Outline(graphics, RoundedPath(QRectF(0, 0, W - 1, H - 1), 5), Black(50));
+  Outline(graphics, RoundedPath(QRectF(0, 0, W - 1, H - 1), Metrics::ProgressBar_Corner),
+          Black(50));
   const QRectF inside(1, 1, W - 2, H - 2);
   FillAlong(graphics, RoundedPath(inside, 1), inside, vertical, White(160), Black(30));
   const double share = std::clamp(filled, 0.0, 1.0);

@@ -12,11 +12,13 @@ namespace fernwick::skin::controls {
 void PaintTabs(draw::Graphics& graphics, const std::vector<QRect>& tabs, int current, QRect page,
                ColorRef theme) {
   const QRectF area(page);
-  if (!page.isEmpty()) Outline(graphics, RoundedPath(area.adjusted(0, 0, -1, -1), 5), Black(40));
+  if (!page.isEmpty())
+    Outline(graphics, RoundedPath(area.adjusted(0, 0, -1, -1), Metrics::TabControl_Corner),
+            Black(40));
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     const QRectF tab = QRectF(tabs[i]).adjusted(1, 1, -2, 0);
     const bool chosen = static_cast<int>(i) == current;
-    const draw::GraphicsPath outer = RoundedPath(tab, 5);
+    const draw::GraphicsPath outer = RoundedPath(tab, Metrics::TabControl_Corner);
     FillAlong(graphics, outer, tab, false, White(chosen ? 200 : 80),
               chosen ? ToArgb(theme, 10) : White(150));
     Outline(graphics, outer, Black(40));

@@ -19,12 +19,12 @@ void PaintUpDown(draw::Graphics& graphics, QSize size, bool horizontal, int hot,
   const double W = size.width(), H = size.height();
   draw::SolidBrush veil;
   veil.Create(White(160));
-  graphics.FillPath(veil, RoundedPath(QRectF(0, 0, W - 1, H - 1), 3));
+  graphics.FillPath(veil, RoundedPath(QRectF(0, 0, W - 1, H - 1), Metrics::UpDown_Corner));
   for (int part = 1; part <= 2; ++part) {
     const QRectF half = horizontal ? QRectF(part == 1 ? 0 : W / 2, 0, W / 2 - 1, H - 1)
                                    : QRectF(0, part == 1 ? 0 : H / 2, W - 1, H / 2 - 1);
     const bool lit = part == hot || part == pressed;
-    FillAlong(graphics, RoundedPath(half, 3), half, horizontal,
+    FillAlong(graphics, RoundedPath(half, Metrics::UpDown_Corner), half, horizontal,
               lit ? ToArgb(theme, 200) : Black(100), ToArgb(theme, lit ? 150 : 100));
     const draw::Image& arrow = horizontal ? (part == 1 ? images.left : images.right)
                                           : (part == 1 ? images.up : images.down);
