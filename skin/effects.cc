@@ -4,12 +4,15 @@
 
 #include <cmath>
 
+#include "skin/metrics.h"
+#include "skin/window_system.h"
+
 namespace fernwick::skin {
 
 namespace {
 
-constexpr int kFrames = 10;
-constexpr int kAlphaStep = 25;
+constexpr int kFrames = Metrics::ClosingEffect_Frames;
+constexpr int kAlphaStep = Metrics::ClosingEffect_AlphaStep;
 
 // A coordinate moved by a half step, its fraction dropped.
 int Half(int at, int step, int sign) {
@@ -81,6 +84,7 @@ void EffectWindow::Next() {
   setGeometry(frame.rect);
   if (!isVisible()) show();
   update();
+  FlushWindowSystem();  // each frame shows while the user does nothing
   m_pause.start(std::max(frame.pauseMs, 0));
 }
 

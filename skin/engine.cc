@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-#include "runtime/qt/picture_button.h"
 #include "skin/application.h"
 #include "skin/controls/button.h"
 #include "skin/controls/edit.h"
@@ -111,9 +110,6 @@ void Engine::BeforeShow(QWidget& window) {
       box && box->property(runtime::kSkinnedLookProperty).toBool())
     SkinMessageBoxDialog(*box);
   for (QTableView* list : window.findChildren<QTableView*>()) controls::SkinReportList(*list);
-  for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
-    if (dynamic_cast<runtime::PictureButton*>(button) != nullptr)
-      new controls::PictureButtonSkin(*button);  // owned by the button
 }
 
 void Engine::SetSkinTheme(const Text& skinFile, std::string_view picture,
@@ -165,13 +161,8 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   record->window = widget;
   FrameState& frame = record->frame;
   frame.captionHeight = std::max(options.captionHeight.value_or(0), metrics::kMinCaptionHeight);
-  frame.helpButton = options.helpButton.value_or(0) != 0;
-  frame.mainMenuButton = options.mainMenuButton.value_or(0) != 0;
   const Qt::WindowFlags flags = widget->windowFlags();
-  frame.minimiseButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
-  frame.maximiseButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
   frame.systemBox = options.systemBox.value_or(1) != 0;
-  frame.closeButton = options.noCloseButton.value_or(0) != 0 ? false : frame.systemBox;
   frame.sizable = options.sizable.value_or(1) != 0;
   frame.showTitle = options.showTitle.value_or(1) != 0;
   frame.captionBand = options.captionBand.value_or(0) != 0;
@@ -188,12 +179,17 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   frame.titleFace = Gbk(metrics::kTitleFace);
 
   const SkinImages& images = m_state.images;
-  if (frame.helpButton) frame.captionButtons.push_back(MakeButton(kHelp, images.help));
-  if (frame.mainMenuButton) frame.captionButtons.push_back(MakeButton(kMainMenu, images.mainMenu));
-  if (frame.minimiseButton) frame.captionButtons.push_back(MakeButton(kMinimise, images.minimise));
-  if (frame.maximiseButton)
+  // The caption buttons it has, in their order.
+  if (options.helpButton.value_or(0) != 0)
+    frame.captionButtons.push_back(MakeButton(kHelp, images.help));
+  if (options.mainMenuButton.value_or(0) != 0)
+    frame.captionButtons.push_back(MakeButton(kMainMenu, images.mainMenu));
+  if (flags.testFlag(Qt::WindowMinimizeButtonHint))
+    frame.captionButtons.push_back(MakeButton(kMinimise, images.minimise));
+  if (flags.testFlag(Qt::WindowMaximizeButtonHint))
     frame.captionButtons.push_back(MakeButton(kMaximise, images.maximise, &images.restore));
-  if (frame.closeButton) frame.captionButtons.push_back(MakeButton(kClose, images.close));
+  if (frame.systemBox && options.noCloseButton.value_or(0) == 0)
+    frame.captionButtons.push_back(MakeButton(kClose, images.close));
   frame.tooltips = options.systemBox.has_value() && *options.systemBox != 0;
 
   // The frame is the skin's to draw.
@@ -215,7 +211,9 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
     controls::AttachEdits(record, m_state);
     controls::AttachOthers(record, m_state);
     controls::AttachLists(record, m_state);
+    controls::AttachPictureButtons(record, m_state);
   }
+  if (frame.systemBox) controls::InsetLabelsFromBorder(*widget, m_state.borderWidth);
   record->surfaces.dirty = true;
   record->procedure = new FrameProcedure(*widget, record, m_state);
   QObject::connect(widget, &QObject::destroyed, &m_context,
@@ -259,7 +257,6 @@ void Engine::SkinMessageBoxDialog(QMessageBox& box) {
   auto record = std::make_shared<skin::SkinnedWindow>();
   record->window = &box;
   FrameState& frame = record->frame;
-  frame.closeButton = true;
   frame.sizable = false;
   frame.titleFace = Gbk(metrics::kTitleFace);
   frame.titleFontSize = 13;

@@ -6,9 +6,11 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QToolTip>
 
+#include "skin/caption_buttons.h"
 #include "skin/effects.h"
 #include "skin/painting.h"
 #include "skin/render.h"
+#include "skin/window_system.h"
 #include "text/codec.h"
 
 namespace fernwick::skin {
@@ -258,12 +260,17 @@ bool FrameProcedure::PlayClosingEffect() {
   if (!snapshot.CreateFromPixels(m_window->grab().toImage())) return false;
   frame.effectPlayed = true;
   QPointer<QWidget> target = m_window;
-  new EffectWindow(std::move(snapshot), EffectFrames(frame.closingEffect, m_window->geometry()),
-                   [target] {
-                     if (target) target->close();
-                   });
-  // The snapshot stands in for the window until it closes.
-  m_window->setWindowOpacity(0);
+  const QRect place = m_window->geometry();
+  // The snapshot stands in for the window until it closes. Without a
+  // compositing manager an opacity is not seen, and the window would stand
+  // whole under the frames: it goes first.
+  if (CompositorRuns(*m_window))
+    m_window->setWindowOpacity(0);
+  else
+    m_window->hide();
+  new EffectWindow(std::move(snapshot), EffectFrames(frame.closingEffect, place), [target] {
+    if (target) target->close();
+  });
   return true;
 }
 
@@ -332,7 +339,7 @@ void FrameProcedure::MouseMove(const QMouseEvent& event) {
     const int hovered = HitTestCaption(frame, point);
     m_engine.hoveredCaptionButton = hovered;
     if (frame.hoveredButton >= 1 && frame.hoveredButton != hovered) {
-      if (frame.fadeOut.step < metrics::kFadeSteps) ShowButton(frame.fadeOut.button, 0);
+      if (frame.fadeOut.step < metrics::kHoverFadeSteps) ShowButton(frame.fadeOut.button, 0);
       frame.fadeOut = {frame.hoveredButton, 0};
     }
     if (hovered >= 1 && hovered != frame.hoveredButton) frame.fadeIn = {hovered, 0};
@@ -353,17 +360,17 @@ void FrameProcedure::FadeTick() {
     return;
   }
   FrameState& frame = m_record->frame;
-  using metrics::kFadeAlphaStep, metrics::kFadeSteps, metrics::kFullHoverAlpha;
-  if (frame.fadeIn.button >= 1 && frame.fadeIn.step < kFadeSteps) {
+  using metrics::kFadeAlphaStep, metrics::kHoverFadeSteps, metrics::kFullHoverAlpha;
+  if (frame.fadeIn.button >= 1 && frame.fadeIn.step < kHoverFadeSteps) {
     ++frame.fadeIn.step;
     ShowButton(frame.fadeIn.button, frame.fadeIn.step * kFadeAlphaStep);
   }
-  if (frame.fadeOut.button >= 1 && frame.fadeOut.step < kFadeSteps) {
+  if (frame.fadeOut.button >= 1 && frame.fadeOut.step < kHoverFadeSteps) {
     ++frame.fadeOut.step;
     ShowButton(frame.fadeOut.button, kFullHoverAlpha - frame.fadeOut.step * kFadeAlphaStep);
   }
   if (frame.mouseTracked && frame.fadeTimerRunning) return;
-  if (frame.fadeOut.step >= kFadeSteps || frame.fadeOut.button == 0) {
+  if (frame.fadeOut.step >= kHoverFadeSteps || frame.fadeOut.button == 0) {
     frame.fadeTimerRunning = false;
     m_fadeTimer.stop();
     frame.hoveredButton = 0;
@@ -376,7 +383,8 @@ void FrameProcedure::MouseLeave() {
   FrameState& frame = m_record->frame;
   frame.mouseTracked = false;
   if (frame.hoveredButton < 1 || !frame.systemBox) return;
-  if (frame.fadeOut.step < metrics::kFadeSteps && frame.fadeIn.step < metrics::kFadeSteps) {
+  if (frame.fadeOut.step < metrics::kHoverFadeSteps &&
+      frame.fadeIn.step < metrics::kHoverFadeSteps) {
     ShowButton(frame.fadeOut.button, 0);
     frame.fadeIn = {};
   }

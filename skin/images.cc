@@ -38,10 +38,9 @@ draw::Bitmap Glyph(int width, int height, float stroke, const Shape& shape, int 
   }
   if (sheenTop > 0) {
     graphics.SetSmoothingMode(draw::kSmoothingNone);
-    graphics.FillRectangle(
-        VerticalGradient(0, 0, static_cast<float>(height - 1), ToArgb(colours::kWhite, sheenTop),
-                         ToArgb(colours::kWhite, 1)),
-        0, 0, static_cast<float>(width), static_cast<float>(height));
+    graphics.FillRectangle(Gradient({0, 0}, {0, static_cast<float>(height - 1)},
+                                    ToArgb(colours::kWhite, sheenTop), ToArgb(colours::kWhite, 1)),
+                           0, 0, static_cast<float>(width), static_cast<float>(height));
   }
   return surface.image;
 }
@@ -65,7 +64,7 @@ draw::Bitmap Icon() {
   draw::GraphicsPath face;
   face.Create();
   AddRoundedRectangle(face, 1, 1, kSize - 3, kSize - 3, 10);
-  graphics.FillPath(VerticalGradient(0, 0, kSize, ToArgb(0xFFB040), ToArgb(0xC05000)), face);
+  graphics.FillPath(Gradient({0, 0}, {0, kSize}, ToArgb(0xFFB040), ToArgb(0xC05000)), face);
   // A magnifier: a ring and its handle.
   draw::GraphicsPath lens;
   lens.Create();
@@ -80,7 +79,12 @@ draw::Bitmap Icon() {
 }
 
 draw::Bitmap Tick() {
-  Surface surface = Blank(13, 12);
+  // Drawn on opaque white, so that its soft edges are blends towards white:
+  // the tint makes a pixel as see-through as it is light. Drawn on
+  // transparent black instead, an edge pixel keeps the stroke's full colour
+  // (or a dark rounding of it) and is tinted into a dot as strong as the
+  // stroke.
+  Surface surface = Blank(13, 12, ToArgb(colours::kWhite));
   draw::Bitmap& tick = surface.image;
   draw::Graphics& graphics = surface.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
@@ -91,11 +95,12 @@ draw::Bitmap Tick() {
   draw::Pen pen;
   pen.Create(0xFF3CB45A, 2.2F);
   graphics.DrawPath(pen, path);
-  // Painting keeps no colour in a pixel of alpha 0: the background must read
-  // as white there, which the tinting leaves alone.
+  // The background untouched by the stroke is white with alpha 0, which the
+  // tint leaves alone.
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 13; ++x)
-      if (tick.GetPixel(x, y) >> 24 == 0) tick.SetPixel(x, y, ToArgb(colours::kWhite, 0));
+      if (tick.GetPixel(x, y) == ToArgb(colours::kWhite))
+        tick.SetPixel(x, y, ToArgb(colours::kWhite, 0));
   return tick;
 }
 

@@ -3,19 +3,22 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "skin/painting.h"
 #include "skin/render.h"
+#include "skin/window_system.h"
 #include "text/codec.h"
 
 namespace fernwick::skin {
 
 namespace {
 
-constexpr int kFadeSteps = 10;
-constexpr int kFadeAlphaStep = 24;  // the box ends at 240, a little see-through
 constexpr char kTitleFace[] = "黑体";
 
 QRect CloseRect(const SkinnedWindow& box) {
@@ -24,6 +27,45 @@ QRect CloseRect(const SkinnedWindow& box) {
 }
 
 }  // namespace
+
+int PanelLine(int height) {
+  return height - static_cast<int>(std::floor(Metrics::MessageBox_PanelShare * height));
+}
+
+int FitPanel(QMessageBox& box, int natural) {
+  auto* layout = box.layout();
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
+  if (layout == nullptr || label == nullptr || buttons == nullptr) return natural;
+  const QMargins margins = layout->contentsMargins();
+  const int width = box.width();
+  // What stands above the buttons as Qt lays the box out (the text and the
+  // spacing under it), the text's bottom, and the buttons' height.
+  const int least = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                : layout->totalMinimumSize().height();
+  const int buttonHeight = buttons->sizeHint().height();
+  const int above = least - margins.bottom() - buttonHeight;
+  const int textBottom =
+      margins.top() + (label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                  : label->sizeHint().height());
+  const int room = Metrics::MessageBox_PanelRoom;
+  // The buttons in the middle of the panel, below its two lines.
+  const auto buttonTop = [&](int height) {
+    const int line = PanelLine(height);
+    return line + 1 + (height - line - 1 - buttonHeight) / 2;
+  };
+  int height = std::max(natural, 1);
+  while (height < 4 * natural + 400) {
+    const int line = PanelLine(height), top = buttonTop(height);
+    if (textBottom + room <= line - 1 && top >= line + 1 + room && top >= above &&
+        top + buttonHeight + room <= height)
+      break;
+    ++height;
+  }
+  layout->setContentsMargins(margins.left(), margins.top(), margins.right(),
+                             height - buttonTop(height) - buttonHeight);
+  return height;
+}
 
 void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   QWidget* widget = box.window;
@@ -43,10 +85,10 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   graphics.FillRectangle(veil, 0, 0, w, h);
   box.surfaces.captionCache = CopyOf(box.surfaces.composition);  // what the close button stands on
 
-  const auto p = static_cast<float>(std::floor(0.32 * H));
-  graphics.FillRectangle(VerticalGradient(0, 25, h - p + 5, White(120), White(200)), 0, 25, w,
+  const auto p = static_cast<float>(H - PanelLine(H));
+  graphics.FillRectangle(Gradient({0, 25}, {0, h - p + 5}, White(120), White(200)), 0, 25, w,
                          h - p - 25);
-  graphics.FillRectangle(VerticalGradient(0, h - p, h, White(160), White(80)), 0, h - p, w, p);
+  graphics.FillRectangle(Gradient({0, h - p}, {0, h}, White(160), White(80)), 0, h - p, w, p);
   draw::Pen line;
   line.Create(ToArgb(colours::kBlack, 30), 1);
   graphics.DrawLine(line, 5, h - p, w - 5, h - p);
@@ -86,7 +128,7 @@ void DrawMessageBoxClose(SkinnedWindow& box, const EngineState& engine, bool hov
     AddRoundedRectangle(face, x + 6, y + 2, w - 12, h - 4, 5);
     AddRoundedRectangle(ring, x + 7, y + 3, w - 14, h - 6, 3);
     graphics.FillPath(
-        VerticalGradient(x + 3, y + 2, y + h - 2, White(10), ToArgb(colours::kRed, 200)), face);
+        Gradient({x + 3, y + 2}, {x + 3, y + h - 2}, White(10), ToArgb(colours::kRed, 200)), face);
     draw::Pen pen;
     pen.Create(White(130), 1);
     graphics.DrawPath(pen, ring);
@@ -122,11 +164,12 @@ MessageBoxProcedure::~MessageBoxProcedure() {
 void MessageBoxProcedure::FadeStep() {
   if (m_box == nullptr) return;
   if (m_fadeStep > 0) {
-    const double opacity = kFadeAlphaStep * m_fadeStep / 255.0;
+    const double opacity = Metrics::MessageBox_FadeInAlphaStep * m_fadeStep / 255.0;
     m_fadeSteps.push_back(opacity);
     m_box->setWindowOpacity(opacity);
+    FlushWindowSystem();  // a step must show while the user does nothing
   }
-  if (m_fadeStep >= kFadeSteps) return;
+  if (m_fadeStep >= Metrics::MessageBox_FadeInSteps) return;
   ++m_fadeStep;
   m_fade.start(50 - 5 * m_fadeStep);  // 45, 40, .. 0 ms
 }
@@ -138,16 +181,25 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize: {
       const QSize size = static_cast<QResizeEvent*>(event)->size();
       if (size.width() != m_widened) {
-        // Wider than Qt made it, once for each size it makes.
-        m_widened = size.width() + kMessageBoxWidening;
-        m_box->setFixedSize(m_widened, size.height());
+        // Wider than Qt made it, once for each size it makes, and as tall
+        // as its panel needs.
+        m_widened = size.width() + Metrics::MessageBox_Widening;
+        m_box->setFixedSize(m_widened,
+                            FitPanel(*static_cast<QMessageBox*>(m_box.data()), size.height()));
         return false;
       }
       const int W = size.width();
-      box.frame.strip =
-          QRectF(W - kMessageBoxCloseWidth, 0, kMessageBoxCloseWidth + 5, kMessageBoxStripHeight);
+      // Over the middle of its owner, whatever the window manager would
+      // choose; until it is first painted.
+      if (QWidget* owner = m_box->parentWidget(); owner != nullptr && m_fadeStep == 0) {
+        const QRect over = owner->window()->frameGeometry();
+        m_box->move(over.center() - QPoint(W / 2, size.height() / 2));
+      }
+      box.frame.strip = QRectF(W - Metrics::MessageBox_CloseWidth, 0,
+                               Metrics::MessageBox_CloseWidth + 5, Metrics::MessageBox_StripHeight);
       box.frame.captionButtons.front().rectangle =
-          QRectF(W - kMessageBoxCloseWidth, 0, kMessageBoxCloseWidth, kMessageBoxStripHeight);
+          QRectF(W - Metrics::MessageBox_CloseWidth, 0, Metrics::MessageBox_CloseWidth,
+                 Metrics::MessageBox_StripHeight);
       box.surfaces.dirty = true;
       m_box->setMask(RoundedShape(size));
       break;

@@ -1,5 +1,6 @@
 // The program's message boxes in the skin: a rounded, frameless box 6 pixels
-// wider than Qt made it, painted with the photograph under white panels, its
+// wider than Qt made it and as tall as its panel needs, centred over its
+// owner, painted with the photograph under white panels, its
 // title in glow text, a painted close button, the skin's push buttons, its
 // texts as glow text, and a fade-in to alpha 240. The box keeps running
 // itself (modal loop, buttons, keyboard); only its look and its caption's
@@ -14,9 +15,15 @@
 
 namespace fernwick::skin {
 
-inline constexpr int kMessageBoxWidening = 6;
-inline constexpr int kMessageBoxCloseWidth = 36;
-inline constexpr int kMessageBoxStripHeight = 22;
+// The row of the panel's dark line in a box of `height`: the panel, which
+// holds the buttons, is the bottom 32 % of the box.
+int PanelLine(int height);
+
+// The height a box needs so that its text stands clear above the panel line
+// and its buttons inside the panel, at least `natural`; sets the bottom
+// margin of the box's layout so that the buttons stand in the middle of the
+// panel at that height. `natural` when the box is not Qt's usual message box.
+int FitPanel(QMessageBox& box, int natural);
 
 // Draws the whole box into its record's composition surface; keeps the
 // background (before the controls) and the picture under the close button.

@@ -14,12 +14,9 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-constexpr ColorRef kDisabledFace = 0xC0C0C0;
-constexpr ColorRef kFocusGlow = 0xDDCA22;
-constexpr ColorRef kShadow = 0x808080;
-constexpr int kButtonCorner = 5;
-constexpr float kBox = 12;  // the check box's and the radio button's glyph
-constexpr float kGlyphWidth = 13;
+using colours::kButtonShadow, colours::kDisabledFace, colours::kFocusGlow;
+constexpr int kButtonCorner = Metrics::Button_Corner;
+constexpr float kBox = Metrics::CheckBox_BoxSize;
 
 draw::GraphicsPath Ellipse(float x, float y, float w, float h) {
   draw::GraphicsPath path;
@@ -61,9 +58,11 @@ void PaintDisabled(draw::Graphics& graphics, QRectF rect) {
 
 void DrawBoxCaption(draw::Graphics& graphics, QRectF rect, const Caption& caption) {
   const auto x0 = static_cast<float>(rect.x());
-  DrawCaption(graphics, caption,
-              QRectF(x0 + kGlyphWidth + 2, 2, rect.width() - kGlyphWidth - 6, rect.height()),
-              draw::kNear);
+  constexpr float kLeft = Metrics::CheckBox_GlyphWidth + Metrics::CheckBox_CaptionGap;
+  DrawCaption(
+      graphics, caption,
+      QRectF(x0 + kLeft, 2, rect.width() - kLeft - Metrics::CheckBox_CaptionRight, rect.height()),
+      draw::kNear);
 }
 
 // A disabled check box or radio button: the grey face and the caption, no
@@ -87,7 +86,8 @@ void PaintPushButton(draw::Graphics& graphics, QRectF rect, int state, const Cap
     PaintDisabled(graphics, rect);
   } else {
     graphics.FillPath(
-        Gradient({x, y}, {x, y + h - 1}, ToArgb(colours::kWhite, 0), ToArgb(kShadow, 60)), face);
+        Gradient({x, y}, {x, y + h - 1}, ToArgb(colours::kWhite, 0), ToArgb(kButtonShadow, 60)),
+        face);
     draw::GraphicsPath gloss;
     gloss.Create();
     AddTopGloss(gloss, x, y, w - 1, h / 2, kButtonCorner);
@@ -133,7 +133,8 @@ void PaintCheckBox(draw::Graphics& graphics, QRectF rect, int state, bool checke
   if (state & kHotLight) {
     // A glow in the ring around the box, then the box tinted.
     graphics.SetClipRect(x0 + 2, y0 + c, kBox, kBox);
-    const draw::GraphicsPath ring = RoundedPath({x0 - 1, y0 + c - 3, 18, 18}, 6);
+    const draw::GraphicsPath ring =
+        RoundedPath({x0 - 1, y0 + c - 3, 18, 18}, Metrics::CheckBox_GlowCorner);
     graphics.SetClipPath(ring, draw::kXor);
     Glow(graphics, ring, ToArgb(colours::kWhite), 0.4F);
     Glow(graphics, ring, ToArgb(theme), 0.3F);
@@ -249,52 +250,58 @@ ButtonProcedure::ButtonProcedure(QAbstractButton& button, std::shared_ptr<Skinne
   button.setMouseTracking(true);
 }
 
-int ButtonProcedure::State() const {
-  const ControlLists& controls = Controls();
-  int state = 0;
-  if (!Button()->isEnabled()) state |= kDisabled;
-  // Held down and dragged out, a push button keeps its pushed look.
-  if (Button()->isDown() || m_entry.pressed) state |= kSelected;
+int ButtonProcedure::RepaintState() const {
+  int state = Button()->isEnabled() ? 0 : kDisabled;
+  // A check box or radio button is repainted plain; a push button as the
+  // window system passes its state: pushed and focused.
+  if (m_entry.kind != ButtonKind::Push) return state;
+  if (Button()->isDown()) state |= kSelected;
   if (m_entry.hasFocus) state |= kFocus;
-  if (controls.hotKind == HotKind::Button && controls.drawnHotControl == Number())
-    state |= kHotLight;
   return state;
+}
+
+void ButtonProcedure::RedrawWith(int state) {
+  m_eventState = state | (Button()->isEnabled() ? 0 : kDisabled);
+  m_control->update();
 }
 
 bool ButtonProcedure::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_control) return false;
   QAbstractButton* button = Button();
   if (button == nullptr) return false;
-  ControlLists& controls = Controls();
-  const int number = Number();
+  const auto left = [event] {
+    return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  };
   switch (event->type()) {
     case QEvent::MouseMove:
-      controls.hotControl = number;
-      if (controls.hotControl != controls.drawnHotControl || controls.hotKind != HotKind::Button) {
-        controls.drawnHotControl = number;
-        controls.hotKind = HotKind::Button;
-        button->update();
-      }
+      if (MarkHot(HotKind::Button)) RedrawWith(kHotLight);
       break;
     case QEvent::Leave:
-      if (controls.hotKind == HotKind::Button && controls.drawnHotControl == number)
-        controls.drawnHotControl = 0;
-      button->update();
+      ClearHot(HotKind::Button);
+      // Held down and dragged out, it shows its focus.
+      RedrawWith(m_entry.pressed ? kFocus : 0);
       break;
     case QEvent::MouseButtonPress:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_entry.pressed = true;
-        button->update();
-      }
+      if (!left()) break;
+      m_entry.pressed = true;
+      if (m_entry.kind == ButtonKind::Push)
+        m_eventState.reset();  // drawn as it goes down: pushed and focused
+      else
+        RedrawWith(m_entry.kind == ButtonKind::Radio ? kSelected : 0);
       break;
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_entry.pressed = false;
-        controls.drawnHotControl = 0;  // the next move draws the hover look again
-        button->update();
-      }
+      if (!left()) break;
+      m_entry.pressed = false;
+      Controls().drawnHotControl = 0;  // the next move draws the hover look again
+      m_eventState.reset();
+      button->update();
       break;
-    case QEvent::MouseButtonDblClick: return true;  // a double click is one click
+    case QEvent::MouseButtonDblClick:
+      return true;  // a double click is one click
+    // The looks follow the mouse events above, not the style's hovering.
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove: return true;
     case QEvent::FocusIn: m_entry.hasFocus = true; break;
     case QEvent::FocusOut: m_entry.hasFocus = false; break;
     case QEvent::Paint: Paint(); return true;
@@ -315,7 +322,8 @@ void ButtonProcedure::Paint() {
   draw::Graphics graphics;
   graphics.CreateOnImage(canvas->Surface());
   const QRectF rect(QPointF(0, 0), QSizeF(button->size()));
-  const int state = State();
+  const int state = m_eventState.value_or(RepaintState());
+  m_eventState.reset();
   m_lastState = state;
   switch (m_entry.kind) {
     case ButtonKind::Push:

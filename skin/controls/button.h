@@ -1,12 +1,16 @@
 // Push buttons, check boxes and radio buttons drawn by the skin over the
 // window's background: their looks (normal, hot, focused, pressed, disabled,
-// checked), the hover bookkeeping they share with the other control kinds,
-// and the event filter that keeps the look in step with the mouse.
+// checked), and the event filter that draws each look with the state its
+// event passes: hot on entering, plain (or focused while held) on leaving,
+// and the window system's state (pushed, focused) on the button's own
+// repaints.
 #pragma once
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
+
+#include <optional>
 
 #include "draw/draw.h"
 #include "skin/controls/control.h"
@@ -63,7 +67,11 @@ class ButtonProcedure final : public ControlProcedure {
 
  private:
   void Paint();
-  int State() const;
+  // The state a repaint of the button's own shows: what the window system
+  // would pass in it.
+  int RepaintState() const;
+  // Repaints with the state an event passes.
+  void RedrawWith(int state);
 
   // Null while the button is being destroyed: it is only a QWidget then.
   QAbstractButton* Button() const { return qobject_cast<QAbstractButton*>(m_control.data()); }
@@ -71,6 +79,7 @@ class ButtonProcedure final : public ControlProcedure {
   ButtonSkin& m_entry;
   int m_paints = 0;
   int m_lastState = 0;
+  std::optional<int> m_eventState;  // what the next paint shows, when an event chose it
 };
 
 }  // namespace fernwick::skin::controls

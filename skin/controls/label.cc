@@ -3,10 +3,23 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFontInfo>
 
+#include <algorithm>
+
 #include "skin/painting.h"
 #include "text/codec.h"
 
 namespace fernwick::skin::controls {
+
+void InsetLabelsFromBorder(QWidget& window, int border) {
+  const int right = window.width() - border;
+  for (QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QRect place = label->geometry();
+    const QMargins margins = label->contentsMargins();
+    label->setContentsMargins(std::max(margins.left(), border - place.left()), margins.top(),
+                              std::max(margins.right(), place.right() + 1 - right),
+                              margins.bottom());
+  }
+}
 
 void AttachLabels(const std::shared_ptr<SkinnedWindow>& window, EngineState& engine) {
   if (window->window == nullptr) return;

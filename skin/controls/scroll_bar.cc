@@ -2,8 +2,12 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QStyleOptionSlider>
+
+#include <algorithm>
 
 #include "skin/painting.h"
 
@@ -11,8 +15,8 @@ namespace fernwick::skin::controls {
 
 namespace {
 
-constexpr int kArrowLength = 15;  // an arrow button along the bar
-constexpr int kCorner = 5;
+constexpr int kArrowLength = Metrics::ScrollBar_ArrowFace;
+constexpr int kCorner = Metrics::ScrollBar_Corner;
 
 // Rectangles and points given for a vertical bar, turned for a horizontal one.
 struct Axes {
@@ -23,9 +27,19 @@ struct Axes {
   QPointF Point(double x, double y) const { return horizontal ? QPointF(y, x) : QPointF(x, y); }
 };
 
-QRect Edges(int left, int top, int right, int bottom) {
-  return QRect(QPoint(left, top), QPoint(right, bottom));
-}
+// The style of a skinned scroll bar: the application's, with the bar as
+// thick as the system's and its arrow buttons as long, which is what the
+// painter draws; so the style's parts, which take the presses, are the
+// painter's parts.
+class ScrollBarStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_ScrollBarExtent) return Metrics::ScrollBar_Extent;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 }  // namespace
 
@@ -56,11 +70,15 @@ ScrollGeometry GeometryOf(const QScrollBar& bar) {
 }
 
 ScrollParts PartsOf(const ScrollGeometry& g) {
+  // The arrow buttons are as long as the bar is thick; the thumb lies
+  // between them.
   const int W = g.size.width(), H = g.size.height(), B = g.button;
   const int T = g.thumbStart, U = g.thumbEnd;
   if (g.orientation == Qt::Vertical)
-    return {Edges(1, 1, W - 2, 17), Edges(1, H - 17, W - 2, H - 1), Edges(1, T, B + 1, U)};
-  return {Edges(1, 1, 17, H - 2), Edges(W - 17, 1, W - 4, H - 1), Edges(T, 1, U, B + 1)};
+    return {QRect(0, 0, W, std::min(B, H / 2)),
+            QRect(0, H - std::min(B, H / 2), W, std::min(B, H / 2)), QRect(0, T, W, U - T)};
+  return {QRect(0, 0, std::min(B, W / 2), H),
+          QRect(W - std::min(B, W / 2), 0, std::min(B, W / 2), H), QRect(T, 0, U - T, H)};
 }
 
 ScrollPart HitTestScrollBar(const ScrollParts& parts, QPoint point) {
@@ -120,9 +138,9 @@ void PaintScrollBar(draw::Graphics& graphics, const ScrollGeometry& g, ScrollPar
   button(1, 2, ScrollPart::First, first,
          axes.Point(static_cast<int>((B - firstAcross) / 2),
                     static_cast<int>((kArrowLength - firstAlong) / 2 + 2)));
-  button(along - 17, along - 15, ScrollPart::Second, second,
+  button(along - B, along - B + 2, ScrollPart::Second, second,
          axes.Point(static_cast<int>((B - secondAcross) / 2),
-                    static_cast<int>(along - 15 + (kArrowLength - secondAlong) / 2)));
+                    static_cast<int>(along - B + 2 + (kArrowLength - secondAlong) / 2)));
 }
 
 // --- The event filter --------------------------------------------------------
@@ -133,6 +151,9 @@ ScrollBarSkin::ScrollBarSkin(QScrollBar& bar, std::shared_ptr<SkinnedWindow> own
   m_owner->controls.filters.emplace_back(this);
   bar.setMouseTracking(true);
   bar.setAttribute(Qt::WA_OpaquePaintEvent);
+  auto* style = new ScrollBarStyle(QStyleFactory::create(bar.style()->name()));
+  style->setParent(&bar);
+  bar.setStyle(style);
   bar.installEventFilter(this);
   bar.update();
 }

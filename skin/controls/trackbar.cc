@@ -14,7 +14,7 @@ void PaintTrackbar(draw::Graphics& graphics, QSize size, QRect channel, QRect th
                    const std::vector<int>& ticks, bool vertical, TickPlacement placement,
                    ColorRef theme) {
   const double W = size.width(), H = size.height();
-  Outline(graphics, RoundedPath(QRectF(0, 0, W - 1, H - 1), 5), Black(30));
+  Outline(graphics, RoundedPath(QRectF(0, 0, W - 1, H - 1), Metrics::Trackbar_Corner), Black(30));
   const QRectF inside(1, 1, W - 2, H - 2);
   FillAlong(graphics, RoundedPath(inside, 3), inside, false, White(160), Black(30));
   FillAlong(graphics, RoundedPath(channel, 4), channel, vertical, Black(50), Black(40));
@@ -71,6 +71,11 @@ void TrackbarProcedure::PaintPart(draw::Graphics& graphics, QWidget& part) {
   option.tickPosition = slider->tickPosition();
   option.tickInterval = slider->tickInterval();
   option.subControls = QStyle::SC_All;
+  // As the slider places its values (and so its thumb): a vertical one has
+  // its minimum at the bottom, a horizontal one at its leading edge.
+  option.upsideDown = slider->orientation() == Qt::Horizontal
+                          ? slider->invertedAppearance() != (option.direction == Qt::RightToLeft)
+                          : !slider->invertedAppearance();
   QStyle* style = slider->style();
   const QRect groove =
       style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
@@ -91,7 +96,7 @@ void TrackbarProcedure::PaintPart(draw::Graphics& graphics, QWidget& part) {
                                   : position == QSlider::TicksBothSides ? TickPlacement::Both
                                   : position == QSlider::TicksAbove     ? TickPlacement::TopOrLeft
                                                                     : TickPlacement::BottomOrRight;
-  const int thickness = 4;
+  const int thickness = Metrics::Trackbar_ChannelThickness;
   const QRect channel =
       vertical
           ? QRect(groove.center().x() - thickness / 2, groove.top(), thickness, groove.height())

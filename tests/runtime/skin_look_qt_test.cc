@@ -82,12 +82,15 @@ TEST_F(SkinLook, ReportListsAreBlackOnWhiteAndHideTheSelectionWithoutFocus) {
   const QPalette colours = rt.ControlWidget(skinned, "列表")->palette();
   EXPECT_EQ(colours.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
   EXPECT_EQ(colours.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
-  EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::white));
+  // Without focus the selected row has no bar of its own, white or other.
+  EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::Highlight).alpha(), 0);
   EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::black));
   // The runtime's own list shows its selection either way.
-  EXPECT_NE(
-      rt.ControlWidget(plain, "列表")->palette().color(QPalette::Inactive, QPalette::Highlight),
-      QColor(Qt::white));
+  EXPECT_NE(rt.ControlWidget(plain, "列表")
+                ->palette()
+                .color(QPalette::Inactive, QPalette::Highlight)
+                .alpha(),
+            0);
   rt.CloseWindow(plain);
   rt.CloseWindow(skinned);
 }

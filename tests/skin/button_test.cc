@@ -8,6 +8,8 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -146,7 +148,8 @@ TEST_F(ButtonSkins, HoverRepaintsOnlyWhenTheHotButtonChanges) {
 }
 
 TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
-  // Dragged out while held down, a push button stays pushed and does not click.
+  // Dragged out while held down, a push button shows its focus, not its
+  // pushed face, and does not click.
   QAbstractButton& push = Button("甲");
   int clicks = 0;
   QObject::connect(&push, &QAbstractButton::clicked, &push, [&] { ++clicks; });
@@ -154,7 +157,7 @@ TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
   testing::SendMouse(push, QEvent::MouseMove, {300, 200}, Qt::LeftButton);
   testing::SendPlain(push, QEvent::Leave);
   Settle();
-  EXPECT_TRUE(Procedure("甲").LastState() & kSelected);
+  EXPECT_EQ(Procedure("甲").LastState(), kFocus);
   testing::SendMouse(push, QEvent::MouseButtonRelease, {300, 200}, Qt::LeftButton);
   Settle();
   EXPECT_EQ(clicks, 0);
@@ -178,6 +181,88 @@ TEST_F(ButtonSkins, PressRulesDoubleClickAndProgramChecks) {
   Settle();
   EXPECT_GT(Procedure("丁").Paints(), paints);
   EXPECT_NE(Record().surfaces.composition.GetPixel(tickAt.x(), tickAt.y()), unticked);
+}
+
+// Each event draws the look with the state it passes: entering draws the hot
+// look alone, whatever the focus; pressing, the pushed and focused look;
+// leaving, the plain look (the focused one while still held); the button's
+// own repaints, the pushed and focused state it has.
+TEST_F(ButtonSkins, EachEventDrawsTheStateItPasses) {
+  QWidget& host = *rt.WindowWidget(window);
+  host.activateWindow();
+  QAbstractButton& push = Button("甲");
+  push.setFocus();
+  ASSERT_TRUE(testing::PumpUntil([&] { return push.hasFocus(); }, 2000));
+  Settle();
+  EXPECT_EQ(Procedure("甲").LastState(), kFocus);  // a repaint: its focus
+
+  testing::SendMouse(push, QEvent::MouseMove, {10, 10});
+  Settle();
+  EXPECT_EQ(Procedure("甲").LastState(), kHotLight);  // hot, no focus glow
+
+  testing::SendMouse(push, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Procedure("甲").LastState(), kSelected | kFocus);  // not hot
+
+  testing::SendMouse(push, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Procedure("甲").LastState(), kFocus);
+  testing::SendMouse(push, QEvent::MouseMove, {12, 10});  // hot again after a release
+  Settle();
+  EXPECT_EQ(Procedure("甲").LastState(), kHotLight);
+
+  // Leaving a focused button that is not held: the plain look, no glow kept.
+  testing::SendPlain(push, QEvent::Leave);
+  Settle();
+  EXPECT_EQ(Procedure("甲").LastState(), 0);
+
+  // A check box shows no focus or pushed face: hot when entered, plain when
+  // pressed and when left.
+  QAbstractButton& box = Button("丙");
+  testing::SendMouse(box, QEvent::MouseMove, {5, 8});
+  Settle();
+  EXPECT_EQ(Procedure("丙").LastState(), kHotLight);
+  testing::SendMouse(box, QEvent::MouseButtonPress, {5, 8}, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Procedure("丙").LastState(), 0);
+  testing::SendMouse(box, QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton);
+  testing::SendPlain(box, QEvent::Leave);
+  Settle();
+  EXPECT_EQ(Procedure("丙").LastState(), 0);
+}
+
+// The tinted tick has soft edges and no dot stronger than the stroke beside
+// it: every pixel's alpha grows towards the stroke's middle line, and no
+// pixel away from that line is as strong as the stroke.
+TEST_F(ButtonSkins, TheTickHasNoStrayDarkPixel) {
+  const draw::Bitmap& tick = engine.State().images.tick;
+  draw::Bitmap tinted = TintedTick(tick, 0xFF8800);
+  ASSERT_EQ(tinted.Width(), 13u);
+  // The middle line of the stroke, from (2.5, 6) through (5, 9) to (10.5, 2.5).
+  const auto distance = [](double x, double y) {
+    const auto segment = [&](double ax, double ay, double bx, double by) {
+      const double dx = bx - ax, dy = by - ay;
+      const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      return std::hypot(x - ax - t * dx, y - ay - t * dy);
+    };
+    return std::min(segment(2.5, 6, 5, 9), segment(5, 9, 10.5, 2.5));
+  };
+  int strongest = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 13; ++x) strongest = std::max(strongest, int(tinted.GetPixel(x, y) >> 24));
+  ASSERT_GT(strongest, 100);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 13; ++x) {
+      const int alpha = static_cast<int>(tinted.GetPixel(x, y) >> 24);
+      const double away = distance(x, y);  // pixel centres on whole coordinates
+      // The stroke is 2.2 wide: beyond 1.1 plus a pixel's reach nothing is left.
+      if (away > 1.1 + 0.71) {
+        EXPECT_LT(alpha, 16) << x << "," << y;
+      } else if (away > 1.1) {
+        // Past its edge, a pixel is fainter than the stroke's core.
+        EXPECT_LT(alpha, strongest * 3 / 4) << x << "," << y;
+      }
+    }
 }
 
 // --- Looks ---------------------------------------------------------------------
