@@ -1,9 +1,14 @@
 #include "app/custom_sites.h"
 
+#include <set>
+#include <string>
+#include <string_view>
+
 #include "app/main_controls.h"
 #include "app/program_skin.h"
 #include "search/site_catalogue.h"
 #include "search/system_texts.h"
+#include "share/netdisk.h"
 #include "text/codec.h"
 
 namespace fernwick::app {
@@ -23,6 +28,7 @@ runtime::FormDescription Build() {
   form.clientWidth = 381;
   form.clientHeight = 236;
   form.Add(ControlKind::MultiLineEdit, kSites, {6, 34, 368, 168});
+  form.Add(ControlKind::PushButton, kToday, {6, 208, 70, 24}, "常用网盘", {EventKind::Clicked});
   form.Add(ControlKind::PushButton, kHelp, {183, 208, 60, 24}, "帮助", {EventKind::Clicked});
   form.Add(ControlKind::PushButton, kCancel, {249, 208, 60, 24}, "取消", {EventKind::Clicked});
   form.Add(ControlKind::PushButton, kOk, {314, 208, 60, 24}, "确定", {EventKind::Clicked});
@@ -67,6 +73,18 @@ Text CustomSitesHelp() {
          paragraph + Gbk("如：") + domain + ";" + Text(search::SiteAt(13).domain);
 }
 
+Text WithTodaysNetdisks(TextView sites) {
+  Text text(TrimAsciiSpace(sites));
+  std::set<std::string> present;
+  for (const Text& site : search::CustomDomains(sites)) present.insert(AsciiLowered(site.bytes()));
+  for (const std::string_view domain : share::TodayDomains()) {
+    if (!present.insert(std::string(domain)).second) continue;
+    if (!text.empty() && text.back() != ';') text += ";";
+    text += Text(domain);
+  }
+  return text;
+}
+
 void CustomBoxClicked(Runtime& rt, Program& program, skin_api::SkinEngine& skin, WindowId main) {
   if (!rt.IsChecked(main, main_controls::kCustomBox)) return;
   // Ticked again on purpose: the box stays ticked, however the dialog is
@@ -83,6 +101,8 @@ void CustomBoxClicked(Runtime& rt, Program& program, skin_api::SkinEngine& skin,
           Accept(rt, program, dialog);
         } else if (event.kind == EventKind::Clicked && event.control == kCancel) {
           rt.CloseWindow(dialog);
+        } else if (event.kind == EventKind::Clicked && event.control == kToday) {
+          rt.SetText(dialog, kSites, WithTodaysNetdisks(rt.GetText(dialog, kSites)));
         } else if (event.kind == EventKind::Clicked && event.control == kHelp) {
           runtime::SkinMessageBox(rt, dialog, CustomSitesHelp(), runtime::kBoxOk, Gbk("帮助"));
         }

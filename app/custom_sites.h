@@ -14,12 +14,16 @@ inline constexpr char kSites[] = "编辑框1";
 inline constexpr char kOk[] = "按钮1";
 inline constexpr char kHelp[] = "按钮2";
 inline constexpr char kCancel[] = "按钮3";
+inline constexpr char kToday[] = "按钮4";  // appends today's netdisks
 }  // namespace custom_controls
 
 const runtime::FormDescription& CustomSitesForm();
 
 // The help box's four paragraphs.
 Text CustomSitesHelp();
+// `sites` ("a.com;b.com") with today's netdisk domains appended, each one
+// that is not there yet (whatever its case or the blanks around it).
+Text WithTodaysNetdisks(TextView sites);
 
 // "自定义" clicked in the main window: when it is now ticked, the window opens
 // as a modal dialog; the call returns when it has closed.

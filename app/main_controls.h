@@ -21,5 +21,17 @@ inline constexpr char kOpenItem[] = "打开资源地址";
 inline constexpr char kCopyAddressItem[] = "复制地址";
 inline constexpr char kCopyTitleItem[] = "复制标题";
 inline constexpr char kExportItem[] = "全部导出";
+inline constexpr char kCopyShareItem[] = "复制链接和提取码";
+inline constexpr char kOnlyNetdiskItem[] = "只看此网盘";
+inline constexpr char kExportCsvItem[] = "导出CSV";
+
+// The columns of both result lists.
+inline constexpr int kSerialColumn = 0;
+inline constexpr int kNameColumn = 1;
+inline constexpr int kAddressColumn = 2;
+inline constexpr int kDownloadsColumn = 3;
+inline constexpr int kNetdiskColumn = 4;
+inline constexpr int kCodeColumn = 5;
+inline constexpr int kColumnCount = 6;
 
 }  // namespace fernwick::main_controls

@@ -1,6 +1,10 @@
 #include "app/main_form.h"
 
+#include <optional>
+#include <string_view>
+
 #include "search/site_catalogue.h"
+#include "share/netdisk.h"
 #include "text/codec.h"
 
 namespace fernwick::app {
@@ -26,8 +30,20 @@ constexpr SiteBoxPlace kSiteBoxPlaces[search::kPresetSiteCount] = {
     {173, 196}, {173, 160}, {57, 159},  {269, 160}, {373, 160}, {476, 160},
 };
 
+// Every column shows without scrolling sideways: the name and the address
+// gave up room for the share's netdisk and code.
 std::vector<ColumnDescription> ResultColumns() {
-  return {{Gbk("序号"), 50}, {Gbk("名称"), 310}, {Gbk("地址"), 220}, {Gbk("下载次数"), 80}};
+  return {{Gbk("序号"), 50},     {Gbk("名称"), 240}, {Gbk("地址"), 155},
+          {Gbk("下载次数"), 80}, {Gbk("网盘"), 70},  {Gbk("提取码"), 55}};
+}
+
+// What a site's box says when its netdisk has closed: its search still runs,
+// but its links lead nowhere.
+Text ClosedNote(std::string_view domain) {
+  const std::optional<share::ClosedNetdisk> closed = share::ClosedNetdiskOfHost(domain);
+  if (!closed) return {};
+  if (closed->closedYear == 0) return Gbk("已停服");
+  return Gbk("已停服（") + DecimalText(closed->closedYear) + Gbk("）");
 }
 
 FormDescription Build() {
@@ -48,8 +64,10 @@ FormDescription Build() {
            {EventKind::Clicked});
   for (const search::Site& site : search::SiteCatalogue) {
     const SiteBoxPlace place = kSiteBoxPlaces[site.index - 1];
-    form.Add(ControlKind::CheckBox, site.checkBox, {place.left, place.top, 100, 16}, site.caption)
-        .checked = site.index == 1;
+    ControlDescription& box = form.Add(ControlKind::CheckBox, site.checkBox,
+                                       {place.left, place.top, 100, 16}, site.caption);
+    box.checked = site.index == 1;
+    box.toolTip = ClosedNote(site.domain);
   }
   form.Add(ControlKind::CheckBox, kCustomBox, {477, 191, 100, 24}, "自定义", {EventKind::Clicked});
   form.Add(ControlKind::Label, kStatusLabel, {0, 223, 696, 24}, "");
@@ -70,8 +88,11 @@ FormDescription Build() {
                         false,
                         {{kOpenItem, Gbk(kOpenItem)},
                          {kCopyAddressItem, Gbk(kCopyAddressItem)},
+                         {kCopyShareItem, Gbk(kCopyShareItem)},
                          {kCopyTitleItem, Gbk(kCopyTitleItem)},
-                         {kExportItem, Gbk(kExportItem)}}});
+                         {kOnlyNetdiskItem, Gbk(kOnlyNetdiskItem)},
+                         {kExportItem, Gbk(kExportItem)},
+                         {kExportCsvItem, Gbk(kExportCsvItem)}}});
   return form;
 }
 

@@ -49,13 +49,16 @@ void MainWindow::Handle(WindowId window, const Event& event) {
       break;
     case EventKind::ListRightClick: ShowResultMenu(m_runtime, m_window); break;
     case EventKind::LeftDoubleClick:
-      if (event.control == kResults) OpenAddress(m_runtime, m_window);
+      if (event.control == kResults) OpenAddress(m_runtime, m_program, m_window);
       break;
     case EventKind::MenuSelected:
-      if (event.control == kOpenItem) OpenAddress(m_runtime, m_window);
+      if (event.control == kOpenItem) OpenAddress(m_runtime, m_program, m_window);
       if (event.control == kCopyAddressItem) CopyAddress(m_runtime, m_window);
+      if (event.control == kCopyShareItem) CopyShare(m_runtime, m_window);
       if (event.control == kCopyTitleItem) CopyName(m_runtime, m_window);
+      if (event.control == kOnlyNetdiskItem) OnlyThisNetdisk(m_runtime, m_program, m_window);
       if (event.control == kExportItem) Export(m_runtime, m_window);
+      if (event.control == kExportCsvItem) ExportCsv(m_runtime, m_window);
       break;
     default: break;
   }

@@ -24,10 +24,12 @@ using runtime::ControlRef;
 inline constexpr char kCustomSitesFile[] = "url.txt";
 inline constexpr std::size_t kMaxCustomSitesBytes = std::size_t{1} << 20;
 
-// Where a row of the result list came from.
+// Where a row of the result list came from, and the share it leads to.
 struct RowOrigin {
   int siteIndex = 0;
   Text domain;
+  std::string shareKey;  // empty when the address is no share link
+  Text openAddress;      // the share's address with its code, where it takes one
 };
 
 struct Program {

@@ -34,6 +34,17 @@ void ShowProgress(Runtime& rt, WindowId main, const search::SearchReport& report
   });
 }
 
+// A later copy of a share gave the code its row lacked.
+void FillCode(Runtime& rt, Program& program, WindowId main, const search::FoundRow& copy) {
+  for (std::size_t row = 0; row < program.ResultOrigins.size(); ++row) {
+    RowOrigin& origin = program.ResultOrigins[row];
+    if (origin.shareKey != copy.shareKey) continue;
+    rt.SetCell(main, controls::kResults, static_cast<int>(row), controls::kCodeColumn, copy.code);
+    origin.openAddress = copy.openAddress;
+    return;
+  }
+}
+
 // Writes one launch's rows into the result list, from the tasks' threads.
 class ResultListSink final : public search::SearchSink {
  public:
@@ -60,10 +71,15 @@ class ResultListSink final : public search::SearchSink {
       const bool lastToArrive = --*unshown == 0;
       if (report->Stopped()) return;
       for (const search::FoundRow& row : rows) {
+        if (row.codeOnly) {
+          FillCode(rt, program, main, row);
+          continue;
+        }
         const int serial = ++program.ResultSerial;
-        rt.AppendRow(main, controls::kResults,
-                     {DecimalText(serial), row.name, row.address, row.downloads});
-        program.ResultOrigins.push_back({row.siteIndex, row.domain});
+        rt.AppendRow(
+            main, controls::kResults,
+            {DecimalText(serial), row.name, row.address, row.downloads, row.netdisk, row.code});
+        program.ResultOrigins.push_back({row.siteIndex, row.domain, row.shareKey, row.openAddress});
       }
       if (!lastToArrive) return;
       rt.RepaintList(main, controls::kResults);

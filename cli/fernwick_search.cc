@@ -13,12 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "app/custom_sites.h"
+#include "app/main_controls.h"
 #include "app/main_form.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/results.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
+#include "share/netdisk.h"
 #include "sync/mutex.h"
 #include "text/codec.h"
 
@@ -27,27 +30,34 @@ namespace {
 using namespace fernwick;
 
 constexpr char kUsage[] =
-    "usage: fernwick-search [--sites LIST|none] [--custom] [--custom-sites TEXT]\n"
+    "usage: fernwick-search [--sites LIST|today|none] [--custom] [--custom-sites TEXT]\n"
     "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
-    "                       [--export] [--gbk | --json] [--timeout SECONDS] KEYWORD\n";
+    "                       [--netdisk LIST] [--export] [--gbk | --json]\n"
+    "                       [--timeout SECONDS] KEYWORD\n";
 
 constexpr char kHelp[] =
     "Searches the files shared on cloud-storage sites, as the window does, and\n"
-    "prints one row per result: serial, name, address and downloads, separated\n"
-    "by tabs. At the end, one line per site on standard error: the domain and\n"
-    "how it went (ok N rows, no results, unreachable: REASON, blocked,\n"
-    "unreadable).\n"
+    "prints one row per result: serial, name, address, downloads, netdisk and\n"
+    "extraction code, separated by tabs; a share found twice is one row. At the\n"
+    "end, one line per site on standard error: the domain and how it went (ok N\n"
+    "rows, no results, unreachable: REASON, blocked, unreadable).\n"
     "\n"
     "  --sites LIST|none     preset sites by index, comma-separated (default: 1)\n"
+    "  --sites today         today's netdisks instead, as custom sites\n"
     "  --custom              search the custom domains too\n"
     "  --custom-sites TEXT   the custom domains, separated by \";\" (else url.txt)\n"
     "  --engine HOST[:PORT]  the search engine to ask\n"
     "  --status-url URL      the status document to ask first\n"
     "  --filter TEXT         print only the rows whose name holds TEXT\n"
+    "  --netdisk LIST        print only the rows of these netdisks, comma-separated:\n"
+    "                        baidu, quark, aliyun, 123pan, tianyi, uc, xunlei,\n"
+    "                        115, mobile, lanzou, ilanzou, ctfile, or their\n"
+    "                        Chinese names as the netdisk column shows them\n"
     "  --export              write the export file beside the program; its path\n"
     "                        goes to standard error\n"
     "  --gbk                 print the rows as GBK bytes instead of UTF-8\n"
-    "  --json                print one JSON object per row instead (UTF-8)\n"
+    "  --json                print one JSON object per row instead (UTF-8), with\n"
+    "                        the share's netdisk, key, code and openUrl\n"
     "  --timeout SECONDS     give up a page that takes longer (default 30)\n"
     "  --help                this text\n"
     "  --version             the program's version\n"
@@ -60,6 +70,8 @@ constexpr int kExitUsage = 2;
 
 struct Options {
   std::optional<std::set<int>> sites;
+  bool today = false;                             // today's netdisks as custom sites
+  std::optional<std::set<std::string>> netdisks;  // Chinese names, UTF-8
   bool custom = false;
   std::optional<std::string> customSites;
   std::optional<std::string> engine;
@@ -88,6 +100,24 @@ std::optional<std::set<int>> ParseSites(const std::string& list) {
   return sites;
 }
 
+// The netdisks of a --netdisk list, by the names the netdisk column shows.
+std::optional<std::set<std::string>> ParseNetdisks(const std::string& list) {
+  std::set<std::string> names;
+  for (const std::string& piece : SplitBytes(list, ",")) {
+    bool known = false;
+    for (int n = 0; n < share::kNetdiskCount; ++n) {
+      const auto netdisk = static_cast<share::Netdisk>(n);
+      if (EqualIgnoringAsciiCase(piece, share::KeyName(netdisk)) ||
+          piece == share::ChineseName(netdisk)) {
+        names.insert(std::string(share::ChineseName(netdisk)));
+        known = true;
+      }
+    }
+    if (!known) return std::nullopt;
+  }
+  return names;
+}
+
 std::optional<Options> Parse(int argc, char** argv) {
   Options options;
   bool keywordSeen = false;
@@ -110,9 +140,16 @@ std::optional<Options> Parse(int argc, char** argv) {
       options.exportLists = true;
     } else if (arg == "--filter" && hasValue) {
       options.filter = argv[++i];
+    } else if (arg == "--sites" && hasValue && std::string_view(argv[i + 1]) == "today") {
+      ++i;
+      options.today = true;
+      options.sites = std::set<int>();
     } else if (arg == "--sites" && hasValue) {
       options.sites = ParseSites(argv[++i]);
       if (!options.sites) return std::nullopt;
+    } else if (arg == "--netdisk" && hasValue) {
+      options.netdisks = ParseNetdisks(argv[++i]);
+      if (!options.netdisks) return std::nullopt;
     } else if (arg == "--custom-sites" && hasValue) {
       options.customSites = argv[++i];
     } else if (arg == "--timeout" && hasValue) {
@@ -234,14 +271,18 @@ std::string Json(std::string_view text) {
          "\"";
 }
 
-void PrintJson(const Text& serial, const Text& name, const Text& address, const Text& downloads,
-               const app::RowOrigin& source) {
-  const std::string out = "{\"serial\":" + (serial.empty() ? std::string("null") : serial.bytes()) +
-                          ",\"name\":" + Json(GbkToUtf8(name)) +
-                          ",\"address\":" + Json(GbkToUtf8(address)) +
-                          ",\"downloads\":" + Json(GbkToUtf8(downloads)) +
-                          ",\"site\":" + std::to_string(source.siteIndex) +
-                          ",\"domain\":" + Json(GbkToUtf8(source.domain)) + "}\n";
+// One row as a JSON object: its cells and where it came from.
+void PrintJson(const std::vector<Text>& cells, const app::RowOrigin& source) {
+  using namespace main_controls;
+  const Text& serial = cells[kSerialColumn];
+  const auto text = [&](int column) { return Json(GbkToUtf8(cells[column])); };
+  const std::string out =
+      "{\"serial\":" + (serial.empty() ? std::string("null") : serial.bytes()) +
+      ",\"name\":" + text(kNameColumn) + ",\"address\":" + text(kAddressColumn) +
+      ",\"downloads\":" + text(kDownloadsColumn) + ",\"site\":" + std::to_string(source.siteIndex) +
+      ",\"domain\":" + Json(GbkToUtf8(source.domain)) + ",\"netdisk\":" + text(kNetdiskColumn) +
+      ",\"key\":" + Json(source.shareKey) + ",\"code\":" + text(kCodeColumn) +
+      ",\"openUrl\":" + Json(GbkToUtf8(source.openAddress)) + "}\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
@@ -276,8 +317,10 @@ int main(int argc, char** argv) {
   skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);
   const runtime::WindowId main = window.Open();
-  if (options->customSites)
-    program.CustomSitesText = Utf8ToGbk(*options->customSites);
+  if (options->customSites) program.CustomSitesText = Utf8ToGbk(*options->customSites);
+  if (options->today)
+    program.CustomSitesText =
+        app::WithTodaysNetdisks(options->customSites ? program.CustomSitesText : Text());
   else if (!program.CustomSitesNote.empty())
     Say(GbkToUtf8(program.CustomSitesNote));
 
@@ -285,7 +328,7 @@ int main(int argc, char** argv) {
     for (const search::Site& site : search::SiteCatalogue)
       rt.SetChecked(main, site.checkBox, options->sites->count(site.index) != 0);
   }
-  if (options->custom) rt.SetChecked(main, main_controls::kCustomBox, true);
+  if (options->custom || options->today) rt.SetChecked(main, main_controls::kCustomBox, true);
   rt.Type(main, main_controls::kKeyword, Utf8ToGbk(options->keyword));
   rt.Click(main, main_controls::kSearchButton);
   if (rt.ProgramEnded()) return kExitNoPage;  // the status document stopped the search
@@ -335,16 +378,17 @@ int main(int argc, char** argv) {
   const std::vector<app::RowOrigin>& origins =
       list == main_controls::kFiltered ? program.FilteredOrigins : program.ResultOrigins;
   for (int row = 0; row < rows; ++row) {
-    if (options->json) {
-      const auto at = static_cast<std::size_t>(row);
-      PrintJson(rt.Cell(main, list, row, 0), rt.Cell(main, list, row, 1),
-                rt.Cell(main, list, row, 2), rt.Cell(main, list, row, 3),
-                at < origins.size() ? origins[at] : app::RowOrigin());
-      continue;
-    }
     std::vector<Text> cells;
-    for (int column = 0; column < 4; ++column) cells.push_back(rt.Cell(main, list, row, column));
-    PrintRow(cells, options->gbk);
+    for (int column = 0; column < main_controls::kColumnCount; ++column)
+      cells.push_back(rt.Cell(main, list, row, column));
+    if (options->netdisks &&
+        options->netdisks->count(GbkToUtf8(cells[main_controls::kNetdiskColumn])) == 0)
+      continue;
+    const auto at = static_cast<std::size_t>(row);
+    if (options->json)
+      PrintJson(cells, at < origins.size() ? origins[at] : app::RowOrigin());
+    else
+      PrintRow(cells, options->gbk);
   }
   std::fflush(stdout);
   bool anyPageRead = false;

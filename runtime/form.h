@@ -50,6 +50,7 @@ struct ControlDescription {
   Text caption;  // GBK
   bool visible = true;
   bool checked = false;
+  Text toolTip;                            // GBK; empty: none
   std::vector<ColumnDescription> columns;  // report lists only
   std::vector<EventKind> events;           // the events the form handles for it
 };

@@ -3,6 +3,7 @@
 #include "search/search.h"
 #include "search/site_catalogue.h"
 #include "search/site_check.h"
+#include "share/row_share.h"
 #include "text/codec.h"
 
 namespace fernwick::search {
@@ -39,14 +40,30 @@ Text WithoutBold(TextView text) {
   return ReplaceAll(ReplaceAll(text, "<strong>", ""), "</strong>", "");
 }
 
+// The share the row's address leads to, with the code its texts give.
+void ReadShare(ResultBlock& block, TextView description, TextView title) {
+  const share::RowShare found =
+      share::ShareOfRow(GbkToUtf8(block.address), GbkToUtf8(title), GbkToUtf8(description));
+  if (!found.share) return;
+  block.netdisk = Gbk(share::ChineseName(found.share->netdisk));
+  block.shareKey = found.share->key;
+  // Codes are letters and digits; a control character in the address is
+  // blanked as in every cell.
+  block.code = Text(found.code);
+  block.openAddress = ReplaceControls(Utf8ToGbk(found.openAddress), ' ');
+}
+
 // The cells of a block from its description, title and address: the rejected
-// phrase, the download count, the portal's phrases and the name by the site.
+// phrase, the download count, the portal's phrases and the name by the site;
+// and the share it leads to.
 ResultBlock CutTexts(Text description, Text title, Text address, TextView domain, int index) {
   ResultBlock block;
   if (FindText(description, Texts().rejected) > 0) {
     block.rejected = true;
     return block;
   }
+  block.address = std::move(address);
+  ReadShare(block, description, title);
   if (FindText(description, Texts().downloads) > 0) {
     block.downloads =
         TextBetweenExpanded(description, Texts().downloadsStart, Texts().downloadsEnd);
@@ -60,7 +77,6 @@ ResultBlock CutTexts(Text description, Text title, Text address, TextView domain
   block.name =
       ReplaceControls(NameSourceOf(index) == NameSource::Description ? description : title, ' ');
   block.downloads = ReplaceControls(block.downloads, ' ');
-  block.address = std::move(address);
   return block;
 }
 

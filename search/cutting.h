@@ -17,6 +17,11 @@ struct ResultBlock {
   Text name;  // the description or the title, by the site index
   Text address;
   Text downloads;
+  // The share the row leads to, as FoundRow holds it.
+  Text netdisk;
+  std::string shareKey;
+  Text code;
+  Text openAddress;
 };
 
 // A block of the older layout: the text the block pattern captured (GBK).

@@ -15,6 +15,7 @@
 #include "search/search_report.h"
 #include "search/site_catalogue.h"
 #include "search/writing_turns.h"
+#include "search/written_shares.h"
 #include "text/text.h"
 
 namespace fernwick::search {
@@ -49,6 +50,17 @@ struct FoundRow {
   Text name;  // the description or the title, by the site index
   Text address;
   Text downloads;
+  // The share the row leads to: the netdisk's name (empty when the address
+  // is no share link), the share's key ("baidu:1AbC", the same for every
+  // link to one share), its extraction code (empty when the row gives none)
+  // and the address that opens it, with the code where the netdisk takes it.
+  Text netdisk;
+  std::string shareKey;
+  Text code;
+  Text openAddress;
+  // No row of its own: the code of the share written earlier under the same
+  // key, which lacked one.
+  bool codeOnly = false;
 };
 
 // Where a launch's tasks send what they find. Called from the tasks' own
@@ -84,6 +96,8 @@ struct TaskContext {
   std::shared_ptr<SearchSink> sink;
   // The launch's order of writing; never empty.
   std::shared_ptr<WritingTurns> turns;
+  // The shares the launch has written; never empty.
+  std::shared_ptr<WrittenShares> shares = std::make_shared<WrittenShares>();
   // How long a task may fetch pages: the pages it has not asked for by then
   // are given up, so that a launch ends within its slowest task's bound
   // whatever the engine does.

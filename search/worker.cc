@@ -152,8 +152,9 @@ class Worker {
   // A block's row, unless the block is rejected, to be written in turn.
   void Keep(const ResultBlock& block) {
     if (block.rejected) return;
-    m_waiting.push_back(
-        {m_task.siteIndex, m_task.domain, block.name, block.address, block.downloads});
+    m_waiting.push_back({m_task.siteIndex, m_task.domain, block.name, block.address,
+                         block.downloads, block.netdisk, block.shareKey, block.code,
+                         block.openAddress});
   }
 
   // The last task still to write need not wait for the end of its pages: no
@@ -168,7 +169,9 @@ class Worker {
   void WriteWaiting() {
     if (!m_waiting.empty() && !Stopped()) {
       YieldToInput();
-      m_report.rows += static_cast<int>(m_waiting.size());
+      // Under the list lock, so that the first copy of a share written is
+      // the first in the list.
+      m_report.rows += m_context.shares->KeepFirstOfEachShare(m_waiting);
       m_sink.Rows(std::move(m_waiting));
     }
     m_waiting.clear();  // moved from: emptied for the next rows

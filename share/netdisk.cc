@@ -15,7 +15,7 @@ struct NetdiskFacts {
 };
 
 // In the order of the enum.
-constexpr std::array<NetdiskFacts, 12> kFacts = {{
+constexpr std::array<NetdiskFacts, kNetdiskCount> kFacts = {{
     {"百度网盘", "baidu", {4, 4, "pwd"}},
     {"夸克网盘", "quark", {4, 4, "pwd"}},
     {"阿里云盘", "aliyun", {4, 4, ""}},
@@ -114,6 +114,17 @@ constexpr Closed kClosed[] = {
     {"namipan.com", {"纳米盘", 0}},       {"xunzai.com", {"迅载网盘", 0}},
 };
 
+// One domain or two of each netdisk's share hosts, as a site restriction
+// names them: the ones its links are found under today.
+constexpr std::string_view kTodayDomains[] = {
+    "pan.baidu.com",  "pan.quark.cn", "alipan.com",  "aliyundrive.com", "123pan.com",
+    "123684.com",     "123865.com",   "123912.com",  "cloud.189.cn",    "drive.uc.cn",
+    "pan.xunlei.com", "115.com",      "115cdn.com",  "anxia.com",       "yun.139.com",
+    "caiyun.139.com", "lanzoux.com",  "lanzoui.com", "lanzouw.com",     "lanzoup.com",
+    "lanzn.com",      "ilanzou.com",  "ctfile.com",  "545c.com",        "u062.com",
+    "474b.com",       "t00y.com",     "089u.com",
+};
+
 }  // namespace
 
 std::string_view ChineseName(Netdisk netdisk) {
@@ -135,6 +146,10 @@ std::optional<Netdisk> NetdiskOfHost(std::string_view host) {
   }
   if (LanzouDomain(host)) return Netdisk::Lanzou;
   return std::nullopt;
+}
+
+std::span<const std::string_view> TodayDomains() {
+  return kTodayDomains;
 }
 
 std::optional<ClosedNetdisk> ClosedNetdiskOfHost(std::string_view host) {

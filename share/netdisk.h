@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace fernwick::share {
@@ -22,6 +23,7 @@ enum class Netdisk {
   Ilanzou,  // 蓝奏优享
   Ctfile,   // 城通网盘
 };
+inline constexpr int kNetdiskCount = static_cast<int>(Netdisk::Ctfile) + 1;
 
 // The name people know it by (UTF-8): "百度网盘", "蓝奏优享", ...
 std::string_view ChineseName(Netdisk netdisk);
@@ -44,6 +46,10 @@ CodeRule CodeRuleOf(Netdisk netdisk);
 // The netdisk whose share links `host` serves: one of its hosts or a
 // sub-domain of one (a sub-domain belongs to whoever holds the domain).
 std::optional<Netdisk> NetdiskOfHost(std::string_view host);
+
+// The domains to search for today's netdisks' share links: every netdisk
+// above under the hosts its links are found on.
+std::span<const std::string_view> TodayDomains();
 
 // A netdisk of the older site list that has closed: its links lead nowhere.
 struct ClosedNetdisk {

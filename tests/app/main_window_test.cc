@@ -89,22 +89,40 @@ TEST(MainWindow, ControlsStartAsDescribed) {
 TEST(MainWindow, ResultListsAndMenu) {
   const runtime::FormDescription& form = MainForm();
   for (const char* name : {main_controls::kResults, main_controls::kFiltered}) {
-    const auto& columns = form.Control(name)->columns;
-    ASSERT_EQ(columns.size(), 4u);
+    const runtime::ControlDescription& list = *form.Control(name);
     const std::pair<const char*, int> expected[] = {
-        {"序号", 50}, {"名称", 310}, {"地址", 220}, {"下载次数", 80}};
-    for (std::size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(columns[i].title, Gbk(expected[i].first));
-      EXPECT_EQ(columns[i].width, expected[i].second);
+        {"序号", 50}, {"名称", 240}, {"地址", 155}, {"下载次数", 80}, {"网盘", 70}, {"提取码", 55}};
+    ASSERT_EQ(list.columns.size(), std::size(expected));
+    int width = 0;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(list.columns[i].title, Gbk(expected[i].first));
+      EXPECT_EQ(list.columns[i].width, expected[i].second);
+      width += list.columns[i].width;
     }
+    // Every column shows beside the vertical scroll bar, with no sideways one.
+    EXPECT_LE(width, list.rect.width - 20);
   }
   ASSERT_EQ(form.menus.size(), 1u);
   const runtime::MenuDescription& menu = form.menus[0];
   EXPECT_FALSE(menu.visible);
   std::vector<Text> captions;
   for (const auto& item : menu.items) captions.push_back(item.caption);
-  EXPECT_EQ(captions, (std::vector<Text>{Gbk("打开资源地址"), Gbk("复制地址"), Gbk("复制标题"),
-                                         Gbk("全部导出")}));
+  EXPECT_EQ(captions, (std::vector<Text>{Gbk("打开资源地址"), Gbk("复制地址"),
+                                         Gbk("复制链接和提取码"), Gbk("复制标题"),
+                                         Gbk("只看此网盘"), Gbk("全部导出"), Gbk("导出CSV")}));
+}
+
+TEST(MainWindow, TheBoxOfAClosedNetdiskSaysSo) {
+  const runtime::FormDescription& form = MainForm();
+  const auto tip = [&](int index) {
+    return GbkToUtf8(form.Control(search::SiteAt(index).checkBox)->toolTip);
+  };
+  EXPECT_EQ(tip(2), "已停服（2016）");   // dl.vmall.com
+  EXPECT_EQ(tip(5), "已停服（2017）");   // yunpan.cn
+  EXPECT_EQ(tip(10), "已停服（2016）");  // www.kuaipan.cn
+  EXPECT_EQ(tip(3), "已停服");           // no year on record
+  EXPECT_EQ(tip(1), "");                 // pan.baidu.com lives
+  EXPECT_EQ(tip(12), "");                // 115.com lives
 }
 
 TEST(MainWindow, CreatedStepsRunInOrder) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "app/custom_sites.h"
 #include "app/main_form.h"
@@ -73,7 +74,7 @@ TEST_F(ResultsTest, NoSelectionGivesEmptyTextAndOpensNothing) {
   CopyName(rt, main);
   EXPECT_EQ(rt.ClipboardText(), "");
   EXPECT_EQ(LastMessage(), "复制成功！");
-  OpenAddress(rt, main);
+  OpenAddress(rt, program, main);
   rt.DoubleClick(main, main_controls::kResults);
   EXPECT_TRUE(rt.OpenedTargets().empty());
 }
@@ -224,6 +225,109 @@ TEST_F(ResultsTest, AnAddressTooLongToHandOverIsSaidSo) {
   EXPECT_EQ(rt.OpenedTargets().size(), 1u);
 }
 
+// Rows with their shares, as a search writes them: (name, address, netdisk,
+// code, open address) in UTF-8.
+struct ShareRow {
+  std::string name, address, netdisk, code, open;
+};
+
+class ShareResultsTest : public ResultsTest {
+ protected:
+  void FillShares() {
+    for (const ShareRow& row : shares) {
+      const int serial = rt.RowCount(main, main_controls::kResults) + 1;
+      rt.AppendRow(main, main_controls::kResults,
+                   {DecimalText(serial), Gbk(row.name), Gbk(row.address), "", Gbk(row.netdisk),
+                    Gbk(row.code)});
+      program.ResultOrigins.push_back(
+          {1, "a.com", row.netdisk.empty() ? "" : row.address, Gbk(row.open)});
+    }
+  }
+  const std::vector<ShareRow> shares = {
+      {"甲", "https://pan.baidu.com/s/1abc", "百度网盘", "i9vz",
+       "https://pan.baidu.com/s/1abc?pwd=i9vz"},
+      {"乙", "https://www.alipan.com/s/qLVg", "阿里云盘", "8b2k", "https://www.alipan.com/s/qLVg"},
+      {"丙", "http://a.com/page", "", "", ""},
+      {"丁", "https://pan.baidu.com/s/1def", "百度网盘", "", "https://pan.baidu.com/s/1def"},
+  };
+};
+
+TEST_F(ShareResultsTest, OpenAndCopyCarryTheShareCode) {
+  FillShares();
+  struct Case {
+    int row;
+    std::string opened, copied;
+  } cases[] = {
+      {0, "https://pan.baidu.com/s/1abc?pwd=i9vz", "https://pan.baidu.com/s/1abc 提取码: i9vz"},
+      // A netdisk that reads no code from the address: the code stays beside it.
+      {1, "https://www.alipan.com/s/qLVg", "https://www.alipan.com/s/qLVg 提取码: 8b2k"},
+      {2, "http://a.com/page", "http://a.com/page"},
+      {3, "https://pan.baidu.com/s/1def", "https://pan.baidu.com/s/1def"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    rt.SetSelection(main, main_controls::kResults, c.row);
+    rt.RightClick(main, main_controls::kResults);
+    ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kOpenItem));
+    EXPECT_EQ(GbkToUtf8(rt.OpenedTargets().back()), c.opened);
+    rt.RightClick(main, main_controls::kResults);
+    ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kCopyShareItem));
+    EXPECT_EQ(GbkToUtf8(rt.ClipboardText()), c.copied);
+    EXPECT_EQ(LastMessage(), "复制成功！");
+  }
+}
+
+TEST_F(ShareResultsTest, OnlyThisNetdiskFiltersUntilTheBoxIsEmptied) {
+  FillShares();
+  rt.SetSelection(main, main_controls::kResults, 3);
+  rt.RightClick(main, main_controls::kResults);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kOnlyNetdiskItem));
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kFiltered));
+  EXPECT_EQ(Names(main_controls::kFiltered), (std::vector<std::string>{"甲", "丁"}));
+  // Renumbered, every column copied, the origins too.
+  EXPECT_EQ(rt.Cell(main, main_controls::kFiltered, 1, main_controls::kSerialColumn), "2");
+  EXPECT_EQ(rt.Cell(main, main_controls::kFiltered, 0, main_controls::kCodeColumn), "i9vz");
+  ASSERT_EQ(program.FilteredOrigins.size(), 2u);
+  EXPECT_EQ(program.FilteredOrigins[0].openAddress, "https://pan.baidu.com/s/1abc?pwd=i9vz");
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kFilter)), "百度网盘");
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kKeywordLabel)), "结果：2");
+  rt.Type(main, main_controls::kFilter, "");
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kResults));
+  EXPECT_FALSE(rt.IsVisible(main, main_controls::kFiltered));
+  // A row that is no share has no netdisk to show: nothing changes.
+  rt.SetSelection(main, main_controls::kResults, 2);
+  OnlyThisNetdisk(rt, program, main);
+  EXPECT_TRUE(rt.IsVisible(main, main_controls::kResults));
+  EXPECT_EQ(rt.GetText(main, main_controls::kFilter), "");
+}
+
+TEST_F(ShareResultsTest, CsvHoldsEveryColumnAsUtf8WrittenWhole) {
+  FillShares();
+  // Cells a spreadsheet would split or compute stay one plain cell.
+  rt.AppendRow(main, main_controls::kResults,
+               {"5", Gbk("a,\"b\"\r\nc"), "=HYPERLINK(\"http://x\")", "-1", "", ""});
+  rt.Type(main, main_controls::kKeyword, Gbk("电影"));
+  rt.RightClick(main, main_controls::kResults);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kExportCsvItem));
+  EXPECT_EQ(LastMessage(), "导出成功！");
+  EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/" + Gbk("电影资源列表.csv"));
+  EXPECT_EQ(dir.Read("电影资源列表.csv"),
+            "\xEF\xBB\xBF序号,名称,地址,下载次数,网盘,提取码\r\n"
+            "1,甲,https://pan.baidu.com/s/1abc,,百度网盘,i9vz\r\n"
+            "2,乙,https://www.alipan.com/s/qLVg,,阿里云盘,8b2k\r\n"
+            "3,丙,http://a.com/page,,,\r\n"
+            "4,丁,https://pan.baidu.com/s/1def,,百度网盘,\r\n"
+            "5,\"a,\"\"b\"\"\r\nc\",\"'=HYPERLINK(\"\"http://x\"\")\",'-1,,\r\n");
+  // The text export beside it keeps its bytes: names and addresses only.
+  Export(rt, main);
+  EXPECT_EQ(Text(dir.Read("电影资源列表.txt")).bytes().rfind(Gbk("甲      https://").bytes(), 0),
+            0u);
+  // Nothing half-written is left when the file cannot be written.
+  rt.SetText(main, main_controls::kKeyword, "sub/x");
+  EXPECT_FALSE(ExportCsv(rt, main));
+  EXPECT_EQ(LastMessage().rfind("导出失败！\r\n", 0), 0u);
+}
+
 // --- The custom sites window ---
 
 TEST_F(ResultsTest, TickingOpensTheWindowAndUntickingNever) {
@@ -299,6 +403,39 @@ TEST_F(ResultsTest, AFailedSaveKeepsTheWindowAndTheOldText) {
   EXPECT_TRUE(open);
   EXPECT_EQ(program.CustomSitesText, "old.com");
   EXPECT_EQ(LastMessage().rfind("保存失败！\r\n", 0), 0u) << LastMessage();
+}
+
+TEST_F(ResultsTest, TodaysNetdisksAreAppendedOnce) {
+  const std::string today = "pan.baidu.com;pan.quark.cn;alipan.com";  // how the list begins
+  struct Case {
+    std::string before;
+    std::string startsWith;
+  } cases[] = {
+      {"", today},
+      {"a.com", "a.com;" + today},
+      {"a.com;\r\n", "a.com;" + today},  // no empty piece, no ";" at the end
+      {"PAN.BAIDU.COM ; b.com", "PAN.BAIDU.COM ; b.com;pan.quark.cn;alipan.com"},
+      {"x.com\r\npan.quark.cn", "x.com\r\npan.quark.cn;pan.baidu.com;alipan.com"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const Text after = WithTodaysNetdisks(Text(c.before));
+    EXPECT_EQ(after.bytes().rfind(c.startsWith, 0), 0u) << after.bytes();
+    EXPECT_NE(after.back(), ';');
+    // Pressed again, nothing more comes.
+    EXPECT_EQ(WithTodaysNetdisks(after), after);
+    const std::vector<Text> domains = search::CustomDomains(after);
+    EXPECT_EQ(std::set<Text>(domains.begin(), domains.end()).size(), domains.size());
+  }
+  // The button puts it into the box; OK saves it as any text.
+  rt.SetModalDriver([&](WindowId dialog) {
+    rt.Type(dialog, custom_controls::kSites, "a.com");
+    rt.Click(dialog, custom_controls::kToday);
+    rt.Click(dialog, custom_controls::kOk);
+  });
+  rt.Click(main, main_controls::kCustomBox);
+  EXPECT_EQ(program.CustomSitesText, WithTodaysNetdisks("a.com"));
+  EXPECT_NE(dir.Read("url.txt").find(";ilanzou.com;"), std::string::npos);
 }
 
 TEST_F(ResultsTest, HelpHasFourParagraphs) {

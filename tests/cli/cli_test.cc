@@ -88,7 +88,7 @@ TEST_F(CliTest, PrintsTheRowsOfEverySite) {
   ASSERT_EQ(lines.size(), 4u * 6u);  // 4 tasks, 2 pages of 3 results
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> cells = Split(lines[i], '\t');
-    ASSERT_EQ(cells.size(), 4u) << lines[i];
+    ASSERT_EQ(cells.size(), 6u) << lines[i];
     EXPECT_EQ(cells[0], std::to_string(i + 1));
   }
   EXPECT_NE(outcome.out.find("\thttp://a.com/s/1?from=share&id=1\t"), std::string::npos);
@@ -150,10 +150,10 @@ TEST_F(CliTest, JsonRowsNameTheirSite) {
     EXPECT_EQ(line.back(), '}');
     // The keyword's quote is escaped wherever the name carries it.
     EXPECT_EQ(line.find("电\"影"), std::string::npos) << line;
-    if (line.find("\"site\":24,\"domain\":\"a.com\"}") != std::string::npos)
+    if (line.find("\"site\":24,\"domain\":\"a.com\",") != std::string::npos)
       ++fromA;
     else
-      EXPECT_NE(line.find("\"site\":12,\"domain\":\"115.com\"}"), std::string::npos) << line;
+      EXPECT_NE(line.find("\"site\":12,\"domain\":\"115.com\","), std::string::npos) << line;
   }
   EXPECT_EQ(fromA, 6);
 }
@@ -180,11 +180,12 @@ TEST(CliSites, EachRowNamesTheSiteThatFoundIt) {
   std::vector<std::string> sites;
   for (const std::string& line : lines) {
     EXPECT_NE(line.find("\"address\":\"http://pan.baidu.com/s/1\""), std::string::npos) << line;
-    sites.push_back(line.substr(line.find("\"site\":")));
+    const std::size_t site = line.find("\"site\":");
+    sites.push_back(line.substr(site, line.find(",\"netdisk\"") - site));
   }
   std::sort(sites.begin(), sites.end());
-  EXPECT_EQ(sites, (std::vector<std::string>{"\"site\":1,\"domain\":\"pan.baidu.com\"}",
-                                             "\"site\":25,\"domain\":\"pan.baidu.com\"}"}));
+  EXPECT_EQ(sites, (std::vector<std::string>{"\"site\":1,\"domain\":\"pan.baidu.com\"",
+                                             "\"site\":25,\"domain\":\"pan.baidu.com\""}));
 }
 
 TEST_F(CliTest, ExitStatusSaysWhetherAnyPageWasRead) {
@@ -346,7 +347,7 @@ TEST(CliHostileEngines, ControlCharactersNeverReachTheTerminalOrSplitARow) {
   };
   const std::string name = "c d e [31mf";
   Outcome outcome = RunSearch(with({"k"}));
-  EXPECT_EQ(outcome.out, "1\t" + name + "\thttp://pan.baidu.com/s/1\t\n");
+  EXPECT_EQ(outcome.out, "1\t" + name + "\thttp://pan.baidu.com/s/1\t\t\t\n");
   outcome = RunSearch(with({"--json", "k"}));
   EXPECT_EQ(outcome.out.find(name), outcome.out.rfind(name)) << outcome.out;
   EXPECT_NE(outcome.out.find("\"name\":\"" + name + "\""), std::string::npos) << outcome.out;

@@ -17,6 +17,8 @@
 #include "runtime/headless/headless_runtime.h"
 #include "search/cutting.h"
 #include "search/queries.h"
+#include "search/today_reader.h"
+#include "search/written_shares.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
@@ -228,6 +230,57 @@ TEST(CutBlock, Table) {
     const Text block = Gbk("<a href=\"" + std::string(href) + "\" h=\"ID=1\">t</a></h2>");
     EXPECT_TRUE(CutBlock(block, "a.com", 1).rejected);
   }
+}
+
+TEST(CutBlock, ReadsTheShareOfTheRowWithItsCode) {
+  // Both layouts' blocks: the address is the share, the texts give the code.
+  const Text legacy =
+      Gbk("<a href=\"https://pan.quark.cn/s/abcd1234efgh\" h=\"ID=1\">电影 合集</a></h2>"
+          "<div class=\"b_caption\"><p>链接 pan.quark.cn/s/abcd1234efgh 提取码：Xy12</p><div>");
+  const ResultBlock block = CutBlock(legacy, "pan.quark.cn", 1);
+  EXPECT_EQ(GbkToUtf8(block.netdisk), "夸克网盘");
+  EXPECT_EQ(block.shareKey, "quark:abcd1234efgh");
+  EXPECT_EQ(block.code, "Xy12");
+  EXPECT_EQ(block.openAddress, "https://pan.quark.cn/s/abcd1234efgh?pwd=Xy12");
+  FoundResult found;
+  found.title = Gbk("资料 解压密码：1234");
+  found.address = "https://pan.baidu.com/s/1_mkRctQ8foa13jaaof8Row";
+  found.description = Gbk("没有提取码的分享");
+  const ResultBlock today = CutFound(found, "pan.baidu.com", 1);
+  EXPECT_EQ(GbkToUtf8(today.netdisk), "百度网盘");
+  EXPECT_EQ(today.code, "");  // an archive's password is no extraction code
+  EXPECT_EQ(today.openAddress, "https://pan.baidu.com/s/1_mkRctQ8foa13jaaof8Row");
+  // An address that is no share link leaves the share cells empty.
+  found.address = "http://a.com/s/1";
+  const ResultBlock plain = CutFound(found, "a.com", 23);
+  EXPECT_TRUE(plain.netdisk.empty() && plain.shareKey.empty() && plain.openAddress.empty());
+}
+
+TEST(WrittenShares, EachShareIsWrittenOnceAndALaterCodeIsKept) {
+  const auto row = [](std::string key, std::string code) {
+    FoundRow found;
+    found.shareKey = std::move(key);
+    found.code = Text(code);
+    return found;
+  };
+  WrittenShares shares;
+  // Two tasks' runs, one after the other, as the list lock orders them.
+  std::vector<FoundRow> first = {row("baidu:1a", ""), row("", ""), row("quark:b", "q1w2"),
+                                 row("baidu:1a", ""), row("", "")};
+  EXPECT_EQ(shares.KeepFirstOfEachShare(first), 4);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0].shareKey, "baidu:1a");
+  EXPECT_EQ(first[2].shareKey, "quark:b");
+  std::vector<FoundRow> second = {row("quark:b", "zzzz"),   // the first had a code
+                                  row("baidu:1a", "i9vz"),  // the first had none
+                                  row("baidu:1a", "abcd"),  // it is filled already
+                                  row("aliyun:c", "")};
+  EXPECT_EQ(shares.KeepFirstOfEachShare(second), 1);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_TRUE(second[0].codeOnly);
+  EXPECT_EQ(second[0].code, "i9vz");
+  EXPECT_FALSE(second[1].codeOnly);
+  EXPECT_EQ(second[1].shareKey, "aliyun:c");
 }
 
 TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {
