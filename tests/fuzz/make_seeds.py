@@ -107,5 +107,21 @@ def main():
           raw.compress(page) + raw.flush())
 
 
+def share_seeds():
+    # share_fuzz: an address, a title, then the description.
+    baidu = "https://pan.baidu.com/s/1d5UqTxLgS3QwZAOzw_oXBg"
+    write("share_fuzz", "baidu", piece(baidu) + piece("资料 提取码:i9vz") +
+          ("链接:" + baidu + " 提取码:i9vz").encode())
+    write("share_fuzz", "two_links", piece("") + piece("") +
+          ("百度 https://pan.baidu.com/s/1aaaaaaaa 提取码 abcd "
+           "夸克 https://pan.quark.cn/s/0123456789ab").encode())
+    write("share_fuzz", "in_link",
+          piece("https://123684.com/s/ab-Ef?%E6%8F%90%E5%8F%96%E7%A0%81:x7K2") +
+          piece("https://cloud.189.cn/t/AbCdEf123456（访问码：q1w2）") +
+          ("https://url95.ctfile.com/d/1210232-43213834-70aee8?p=777888 "
+           "https://www.ilanzou.com/s/AbCdEfG1?code=8848 解压密码：1234").encode())
+
+
 if __name__ == "__main__":
     main()
+    share_seeds()
