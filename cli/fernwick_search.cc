@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "app/results.h"
 #include "net/network.h"
+#include "net/proxy.h"
 #include "runtime/headless/headless_runtime.h"
 #include "share/netdisk.h"
 #include "sync/mutex.h"
@@ -33,7 +34,7 @@ constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|today|none] [--custom] [--custom-sites TEXT]\n"
     "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
     "                       [--netdisk LIST] [--export] [--gbk | --json]\n"
-    "                       [--timeout SECONDS] KEYWORD\n";
+    "                       [--timeout SECONDS] [--proxy URL] KEYWORD\n";
 
 constexpr char kHelp[] =
     "Searches the files shared on cloud-storage sites, as the window does, and\n"
@@ -59,6 +60,9 @@ constexpr char kHelp[] =
     "  --json                print one JSON object per row instead (UTF-8), with\n"
     "                        the share's netdisk, key, code and openUrl\n"
     "  --timeout SECONDS     give up a page that takes longer (default 30)\n"
+    "  --proxy URL           send every request through this proxy (\"\" for\n"
+    "                        none) instead of the one http_proxy, https_proxy,\n"
+    "                        all_proxy and no_proxy name\n"
     "  --help                this text\n"
     "  --version             the program's version\n"
     "\n"
@@ -83,6 +87,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::optional<long> timeout;
+  std::optional<std::string> proxy;
   std::string keyword;
 };
 
@@ -157,6 +162,8 @@ std::optional<Options> Parse(int argc, char** argv) {
       const long seconds = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || seconds < 1 || seconds > 3600) return std::nullopt;
       options.timeout = seconds;
+    } else if (arg == "--proxy" && hasValue) {
+      options.proxy = argv[++i];
     } else if (arg == "--engine" && hasValue) {
       options.engine = argv[++i];
     } else if (arg == "--status-url" && hasValue) {
@@ -304,6 +311,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   InitNetwork();
+  if (options->proxy) SetProxy(*options->proxy);
   if (options->timeout) {
     NetworkLimits limits = CurrentNetworkLimits();
     limits.totalSeconds = *options->timeout;

@@ -1,5 +1,7 @@
 #include "net/transfer.h"
 
+#include "net/proxy.h"
+
 namespace fernwick {
 namespace {
 
@@ -99,17 +101,24 @@ Hop::Hop(CURL* curl, const HopRequest& request, Received& received)
   received.decode = options.acceptCompressed;
   received.cap = limits.maxBodyBytes;
   received.headerCap = limits.maxHeaderBytes;
-  // The path goes on the request line byte for byte, as given.
+  // "http=" + proxy: the caller's proxy for http addresses only; else the
+  // program's, or the environment's as ProxyFor reads it (libcurl is never
+  // left to read it: the request line depends on it).
+  const bool callersProxy = options.proxy && !target.secure;
+  const std::string proxy =
+      callersProxy ? options.proxy->bytes() : ProxyFor(target.host, target.secure);
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+  // The path goes on the request line byte for byte, as given; to a proxy
+  // that forwards an http request, after the origin it is meant for.
   const std::string origin = target.Origin() + "/";
+  const std::string requestTarget =
+      proxy.empty() || target.secure ? target.path : target.Origin() + target.path;
   curl_easy_setopt(curl, CURLOPT_URL, origin.c_str());
-  curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.path.c_str());
+  curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, requestTarget.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent->c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
-  // "http=" + proxy: a proxy for http addresses only; never one from the
-  // environment.
-  const bool viaProxy = options.proxy && !target.secure;
-  curl_easy_setopt(curl, CURLOPT_PROXY, viaProxy ? options.proxy->c_str() : "");
   if (request.sendBody) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request.body->size()));

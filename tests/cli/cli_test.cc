@@ -96,6 +96,18 @@ TEST_F(CliTest, PrintsTheRowsOfEverySite) {
             std::string::npos);
 }
 
+TEST_F(CliTest, TheProxyOptionOverridesTheEnvironments) {
+  // Nothing listens on port 1: through the environment's proxy nothing is read.
+  ::setenv("http_proxy", "http://127.0.0.1:1", 1);
+  const Outcome proxied = RunSearch(With({"电影"}));
+  const Outcome direct = RunSearch(With({"--proxy", "", "电影"}));
+  ::unsetenv("http_proxy");
+  EXPECT_EQ(proxied.exitCode, 3) << proxied.err;
+  EXPECT_EQ(proxied.out, "");
+  EXPECT_EQ(direct.exitCode, 0) << direct.err;
+  EXPECT_EQ(Split(direct.out, '\n').size(), 7u);  // six rows
+}
+
 TEST_F(CliTest, GbkOutputIsTheListsBytes) {
   const Outcome outcome = RunSearch(With({"--gbk", "电影"}));
   EXPECT_EQ(outcome.exitCode, 0);

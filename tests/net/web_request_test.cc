@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "net/cookie_jar.h"
 #include "net/network.h"
+#include "net/proxy.h"
 #include "tests/net/peak_memory.h"
 #include "tests/support/compress.h"
 #include "tests/support/raw_http_server.h"
@@ -612,6 +614,112 @@ TEST_F(WebRequestTest, CancelledTransfersEndAtOnce) {
   EXPECT_EQ(WebRequest(Text(server.Base() + "/"), options),
             "");  // later ones fail without a request
   EXPECT_EQ(requests.load(), 1);
+}
+
+// The proxy variables as a test sets them, put back as they were after it.
+class ProxyEnvironment {
+ public:
+  ProxyEnvironment() {
+    for (const char* name : kNames)
+      if (const char* value = std::getenv(name)) m_saved.emplace_back(name, value);
+    Clear();
+  }
+  ~ProxyEnvironment() {
+    Clear();
+    for (const auto& [name, value] : m_saved) ::setenv(name, value.c_str(), 1);
+    SetProxy(std::nullopt);
+  }
+  void Set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+  void Clear() {
+    for (const char* name : kNames) ::unsetenv(name);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                           "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+  std::vector<std::pair<const char*, std::string>> m_saved;
+};
+
+TEST_F(WebRequestTest, RequestsGoThroughTheProxyTheEnvironmentOrTheProgramNames) {
+  ProxyEnvironment environment;
+  RawHttpServer proxy([](const std::string& request) {
+    return request.rfind("CONNECT ", 0) == 0 ? "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"
+                                             : Ok("proxied");
+  });
+  RawHttpServer origin([](const std::string&) { return Ok("direct"); });
+  const Text address(origin.Base() + "/p?q=1");
+  const std::string requestLine = "GET " + origin.Base() + "/p?q=1 HTTP/1.1\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> variables;
+    std::optional<std::string> program;  // SetProxy
+    std::string body;
+  } cases[] = {
+      {"none set", {}, std::nullopt, "direct"},
+      {"http_proxy", {{"http_proxy", proxy.Base()}}, std::nullopt, "proxied"},
+      {"all_proxy", {{"ALL_PROXY", proxy.Base()}}, std::nullopt, "proxied"},
+      {"https_proxy is for https only", {{"https_proxy", proxy.Base()}}, std::nullopt, "direct"},
+      {"no_proxy names the host",
+       {{"http_proxy", proxy.Base()}, {"no_proxy", "example.com, 127.0.0.1"}},
+       std::nullopt,
+       "direct"},
+      {"no_proxy names another",
+       {{"http_proxy", proxy.Base()}, {"NO_PROXY", "127.0.0.2"}},
+       std::nullopt,
+       "proxied"},
+      {"the program's proxy over the environment's",
+       {{"http_proxy", "http://127.0.0.1:1"}, {"no_proxy", "*"}},
+       proxy.Base(),
+       "proxied"},
+      {"the program goes direct", {{"http_proxy", proxy.Base()}}, "", "direct"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    environment.Clear();
+    for (const auto& [name, value] : c.variables) environment.Set(name, value);
+    SetProxy(c.program);
+    const std::size_t asked = proxy.Requests().size();
+    EXPECT_EQ(WebRequest(address).view(), c.body);
+    if (c.body == "proxied") {
+      ASSERT_EQ(proxy.Requests().size(), asked + 1);
+      // A proxy is told the whole address, the path as given.
+      EXPECT_EQ(proxy.Requests().back().rfind(requestLine, 0), 0u) << proxy.Requests().back();
+    }
+  }
+  // https goes through a tunnel that the proxy opens, or does not.
+  environment.Clear();
+  SetProxy(std::nullopt);
+  environment.Set("https_proxy", proxy.Base());
+  std::string failure;
+  WebRequestOptions options;
+  options.failure = &failure;
+  EXPECT_EQ(WebRequest("https://share.example.invalid/s/1", options), "");
+  EXPECT_FALSE(failure.empty());
+  EXPECT_EQ(proxy.Requests().back().rfind("CONNECT share.example.invalid:443 HTTP/1.1\r\n", 0), 0u)
+      << proxy.Requests().back();
+}
+
+TEST(NoProxy, WhichHostsGoDirect) {
+  struct Case {
+    const char* list;
+    const char* host;
+    bool direct;
+  } cases[] = {
+      {"", "a.com", false},
+      {"*", "a.com", true},
+      {"a.com", "a.com", true},
+      {"a.com", "www.a.com", true},
+      {".a.com", "www.a.com", true},
+      {"A.COM.", "a.com", true},
+      {"a.com", "ba.com", false},
+      {"b.com, a.com", "a.com", true},
+      {"0.1", "127.0.0.1", false},  // an address is no domain
+      {"127.0.0.1", "127.0.0.1", true},
+      {"::1", "::1", true},
+      {" , ,", "a.com", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NoProxyCovers(c.list, c.host), c.direct) << c.list << " " << c.host;
 }
 
 }  // namespace
