@@ -85,7 +85,19 @@ std::string WrappedAddress(std::string_view address, int serial) {
          "JmltdHM9MTc3NTE3NDQwMA&ptn=3&ver=2&hsh=4&u=a1" + Base64Url(address) + "&ntb=1";
 }
 
-std::string TodayResultPage(const PageRequest& request, int nextFirst) {
+namespace {
+
+// A result block of today's layout: where it leads and its texts as HTML.
+struct TodayBlock {
+  std::string address;
+  std::string titleHtml;
+  std::string descriptionHtml;
+};
+
+// A page in today's layout around the blocks that `blockAt` gives for each
+// serial of the request.
+template <typename BlockAt>
+std::string TodayLayout(const PageRequest& request, int nextFirst, BlockAt blockAt) {
   const std::string keyword = HtmlEscaped(request.keyword);
   std::string page = "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\" /><title>" +
                      keyword + " - 搜索</title>\n";
@@ -96,10 +108,8 @@ std::string TodayResultPage(const PageRequest& request, int nextFirst) {
   for (int i = 0; i < request.results; ++i) {
     const int serial = request.offset + i;
     const std::string number = std::to_string(serial);
-    const std::string_view word = kWords[static_cast<std::size_t>(serial) % std::size(kWords)];
-    const std::string address =
-        "http://" + request.domain + "/s/" + number + "?from=share&id=" + number;
-    const std::string href = HtmlEscaped(WrappedAddress(address, serial));
+    const TodayBlock block = blockAt(serial);
+    const std::string href = HtmlEscaped(WrappedAddress(block.address, serial));
     page += "<li class=\"b_algo\" data-id iid=SERP.";
     page += std::to_string(5300 + serial);
     page +=
@@ -110,10 +120,9 @@ std::string TodayResultPage(const PageRequest& request, int nextFirst) {
         "</div><div class=\"b_attribution\" tabindex=\"-1\"><cite>http://" + request.domain +
         " › s</cite></div></div></a></div><div class=\"b_title\"><h2 "
         "class=\"\"><a target=\"_blank\" href=\"" +
-        href + "\" h=\"ID=SERP," + number + ".2\"><strong>" + keyword + "</strong> " +
-        std::string(word) + " " + number +
+        href + "\" h=\"ID=SERP," + number + ".2\">" + block.titleHtml +
         "</a></h2></div><div class=\"b_caption\"><p class=\"b_lineclamp2\">" +
-        Description(request, serial, keyword) + "</p></div></li>\n";
+        block.descriptionHtml + "</p></div></li>\n";
   }
   if (request.nextPage) {
     page +=
@@ -128,6 +137,19 @@ std::string TodayResultPage(const PageRequest& request, int nextFirst) {
   page += Padding(request.padding - request.padding / 2);
   page += "</body></html>\n";
   return page;
+}
+
+}  // namespace
+
+std::string TodayResultPage(const PageRequest& request, int nextFirst) {
+  const std::string keyword = HtmlEscaped(request.keyword);
+  return TodayLayout(request, nextFirst, [&](int serial) {
+    const std::string number = std::to_string(serial);
+    const std::string_view word = kWords[static_cast<std::size_t>(serial) % std::size(kWords)];
+    return TodayBlock{"http://" + request.domain + "/s/" + number + "?from=share&id=" + number,
+                      "<strong>" + keyword + "</strong> " + std::string(word) + " " + number,
+                      Description(request, serial, keyword)};
+  });
 }
 
 std::string ChallengePage(std::string_view keyword) {
