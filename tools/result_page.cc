@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "text/text.h"
+#include "tools/share_results.h"
 
 namespace fernwick::tools {
 namespace {
@@ -149,6 +150,19 @@ std::string TodayResultPage(const PageRequest& request, int nextFirst) {
     return TodayBlock{"http://" + request.domain + "/s/" + number + "?from=share&id=" + number,
                       "<strong>" + keyword + "</strong> " + std::string(word) + " " + number,
                       Description(request, serial, keyword)};
+  });
+}
+
+std::string ShareResultPage(const PageRequest& request, int nextFirst) {
+  const std::string keyword = HtmlEscaped(request.keyword);
+  return TodayLayout(request, nextFirst, [&](int serial) {
+    const ShareResult result = ShareResultAt(request.domain, request.keyword, serial);
+    // The title starts with the keyword, in bold as the engine shows it.
+    return TodayBlock{
+        result.address,
+        "<strong>" + keyword + "</strong>" +
+            HtmlEscaped(std::string_view(result.title).substr(request.keyword.size())),
+        HtmlEscaped(result.description)};
   });
 }
 

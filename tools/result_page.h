@@ -38,6 +38,11 @@ std::string ResultPage(const PageRequest& request);
 // writes it.
 std::string TodayResultPage(const PageRequest& request, int nextFirst);
 
+// The same layout (the same markup, pager and serials) with the blocks of
+// ShareResultAt (tools/share_results.h): share links of today's netdisks and
+// their extraction codes, written in every way people write them.
+std::string ShareResultPage(const PageRequest& request, int nextFirst);
+
 // The engine's click-tracking address for `address` (any bytes), as the
 // engine wraps the link of result `serial`.
 std::string WrappedAddress(std::string_view address, int serial = 1);
