@@ -205,7 +205,8 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
       response.set_content(ChallengePage(keyword), "text/html; charset=utf-8");
       return;
     }
-    const bool today = settings.layout == PageLayout::Today ||
+    const bool shares = settings.layout == PageLayout::Shares || settings.shares.contains(domain);
+    const bool today = shares || settings.layout == PageLayout::Today ||
                        (settings.layout == PageLayout::Mixed && MixedIsToday(domain));
     const int step = today ? kTodayPageStep : 10;
     const int page = settings.replay.contains(domain) ? 0 : (offset - 1) / step;
@@ -220,7 +221,8 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
     if (today) {
       // Serials run on from page to page although the pager's offsets step by 9.
       wanted.offset = page * settings.results + 1;
-      body = TodayResultPage(wanted, page * step + 1 + step);
+      body = shares ? ShareResultPage(wanted, page * step + 1 + step)
+                    : TodayResultPage(wanted, page * step + 1 + step);
     } else {
       body = ResultPage(wanted);
     }

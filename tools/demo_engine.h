@@ -17,9 +17,10 @@
 namespace fernwick::tools {
 
 // How result pages are laid out: the layout the search worker was written
-// for, the engine's current one, or each site in one of the two (fixed per
-// domain).
-enum class PageLayout { Legacy, Today, Mixed };
+// for, the engine's current one, each site in one of the two (fixed per
+// domain), or the current one with share links of today's netdisks in its
+// results (ShareResultPage) for every site.
+enum class PageLayout { Legacy, Today, Mixed, Shares };
 
 struct DemoEngineOptions {
   int port = 0;                             // 0: any free port
@@ -30,6 +31,8 @@ struct DemoEngineOptions {
   std::size_t padding = 0;                  // script and style bytes around the results
   std::optional<std::string> status = "1";  // "/992.txt"; none: 404
   PageLayout layout = PageLayout::Legacy;
+  // Domains answered with share pages (ShareResultPage), whatever the layout.
+  std::set<std::string> shares = {};
   std::set<std::string> challenge = {};  // domains answered with a challenge page
   std::set<std::string> replay = {};     // domains whose later pages repeat the first
   std::set<std::string> cutOff = {};     // domains whose answers break off: a failed request

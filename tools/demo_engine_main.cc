@@ -11,14 +11,16 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
-               "                            [--padding BYTES] [--status TEXT | --no-status]\n"
-               "                            [--layout legacy|today|mixed] [--challenge DOMAIN]...\n"
-               "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n"
-               "                            [--connection-delay-ms N] [--tls [--cert-out FILE]]\n"
-               "                            [--hsts SECONDS] [--redirect-to ORIGIN]\n"
-               "                            [--site-delay-ms DOMAIN=N]... [--trickle DOMAIN=BYTES]...\n");
+  std::fprintf(
+      stderr,
+      "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
+      "                            [--padding BYTES] [--status TEXT | --no-status]\n"
+      "                            [--layout legacy|today|mixed|shares]\n"
+      "                            [--shares DOMAIN]... [--challenge DOMAIN]...\n"
+      "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n"
+      "                            [--connection-delay-ms N] [--tls [--cert-out FILE]]\n"
+      "                            [--hsts SECONDS] [--redirect-to ORIGIN]\n"
+      "                            [--site-delay-ms DOMAIN=N]... [--trickle DOMAIN=BYTES]...\n");
 }
 
 }  // namespace
@@ -41,10 +43,14 @@ int main(int argc, char** argv) {
         options.layout = fernwick::tools::PageLayout::Today;
       } else if (layout == "mixed") {
         options.layout = fernwick::tools::PageLayout::Mixed;
+      } else if (layout == "shares") {
+        options.layout = fernwick::tools::PageLayout::Shares;
       } else {
         Usage();
         return 2;
       }
+    } else if (hasValue && arg == "--shares") {
+      options.shares.insert(argv[++i]);
     } else if (hasValue && arg == "--challenge") {
       options.challenge.insert(argv[++i]);
     } else if (hasValue && arg == "--replay") {

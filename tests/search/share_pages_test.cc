@@ -2,8 +2,11 @@
 // row's share and code come out as the pages say they serve them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <thread>
 
+#include "net/web_request.h"
 #include "search/today_reader.h"
 #include "share/row_share.h"
 #include "share/share_link.h"
@@ -205,6 +208,73 @@ TEST(SharePagesTest, HostsOfOneNetdiskServeTheSameShares) {
     ASSERT_FALSE(one.empty());
     EXPECT_EQ(one.front().key, first->key);
     EXPECT_NE(one.front().code, "");
+  }
+}
+
+// On a thread of its own: the thread's connection closes with it, so the
+// engine's stop does not wait for an idle keep-alive connection to time out.
+std::string Get(const DemoEngine& engine, std::string_view target) {
+  std::string body;
+  std::thread([&] {
+    body = WebRequest(Text("http://" + engine.Host() + std::string(target))).bytes();
+  }).join();
+  return body;
+}
+
+TEST(SharePagesTest, TheEngineServesSharePagesToTheDomainsAskedFor) {
+  const int pages = 3, results = 10;
+  const std::vector<std::string> shareDomains = {"pan.quark.cn", "anxia.com", "115.com",
+                                                 "bbs.example.com"};
+  DemoEngine engine({.pages = pages,
+                     .results = results,
+                     .layout = PageLayout::Mixed,
+                     .shares = {shareDomains.begin(), shareDomains.end()}});
+  ASSERT_TRUE(engine.Start());
+  // The whole search of each, page after page by the pager's links; a share
+  // listed once, a code of a later row filled in.
+  std::vector<ServedShare> listed;
+  for (const std::string& domain : shareDomains) {
+    std::string target = "/search?q=site%3A" + domain + "%20%E7%94%B5%E5%BD%B1&first=1";
+    for (int page = 0; page < pages; ++page) {
+      const search::TodayPage read =
+          search::ReadTodayPage(Get(engine, target), Gbk(domain), Text(engine.Host()));
+      ASSERT_EQ(read.results.size(), static_cast<std::size_t>(results)) << domain << page;
+      for (const search::FoundResult& row : read.results) {
+        std::optional<ServedShare> share = RowShareOf(row);
+        if (!share) continue;
+        auto same = std::find_if(listed.begin(), listed.end(),
+                                 [&](const ServedShare& s) { return s.key == share->key; });
+        if (same == listed.end())
+          listed.push_back(*share);
+        else if (same->code.empty())
+          same->code = share->code;
+      }
+      const std::string next = GbkToUtf8(read.nextAddress);
+      if (page + 1 == pages) {
+        EXPECT_EQ(next, "");
+      } else {
+        ASSERT_EQ(next.rfind("http://" + engine.Host(), 0), 0u) << next;
+        target = next.substr(7 + engine.Host().size());
+      }
+    }
+  }
+  EXPECT_EQ(listed, SharesOfSearch(shareDomains, pages * results));
+
+  // Any other domain keeps the mixed layout.
+  const PageRequest request{"pan.baidu.com", "k", 1, results, true};
+  EXPECT_EQ(Get(engine, "/search?q=site%3Apan.baidu.com%20k&first=1"),
+            MixedIsToday("pan.baidu.com") ? TodayResultPage(request, 1 + kTodayPageStep)
+                                          : ResultPage(request));
+}
+
+TEST(SharePagesTest, TheSharesLayoutAnswersEveryDomain) {
+  DemoEngine engine({.pages = 2, .results = 5, .layout = PageLayout::Shares});
+  ASSERT_TRUE(engine.Start());
+  for (const std::string domain : {"pan.baidu.com", "www.pc6.com"}) {
+    const PageRequest request{domain, "k", 1, 5, true};
+    EXPECT_EQ(Get(engine, "/search?q=site%3A" + domain + "%20k&first=1"),
+              ShareResultPage(request, 1 + kTodayPageStep))
+        << domain;
   }
 }
 
