@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -118,6 +119,27 @@ class CountingPool : public httplib::TaskQueue {
   httplib::ThreadPool m_pool;
 };
 
+// The domains of a custom-site list, in lower case as the program searches
+// them; none when the file cannot be read.
+std::set<std::string> DomainsOfFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::set<std::string> domains;
+  std::string domain;
+  char c = 0;
+  const auto take = [&] {
+    if (!domain.empty()) domains.insert(std::exchange(domain, {}));
+  };
+  while (file.get(c)) {
+    if (c == ';' || c == '\r' || c == '\n') {
+      take();
+    } else if (c != ' ' && c != '\t') {
+      domain.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  }
+  take();
+  return domains;
+}
+
 }  // namespace
 
 bool MixedIsToday(std::string_view domain) {
@@ -205,7 +227,9 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
       response.set_content(ChallengePage(keyword), "text/html; charset=utf-8");
       return;
     }
-    const bool shares = settings.layout == PageLayout::Shares || settings.shares.contains(domain);
+    const bool shares =
+        settings.layout == PageLayout::Shares || settings.shares.contains(domain) ||
+        (!settings.sharesFile.empty() && DomainsOfFile(settings.sharesFile).contains(domain));
     const bool today = shares || settings.layout == PageLayout::Today ||
                        (settings.layout == PageLayout::Mixed && MixedIsToday(domain));
     const int step = today ? kTodayPageStep : 10;

@@ -33,6 +33,11 @@ struct DemoEngineOptions {
   PageLayout layout = PageLayout::Legacy;
   // Domains answered with share pages (ShareResultPage), whatever the layout.
   std::set<std::string> shares = {};
+  // Not empty: a list of domains in the program's custom-site form (separated
+  // by ";" or line breaks, blanks around them), read again at every search,
+  // whose domains are answered with share pages too: the program's list can
+  // change while the engine runs.
+  std::string sharesFile = {};
   std::set<std::string> challenge = {};  // domains answered with a challenge page
   std::set<std::string> replay = {};     // domains whose later pages repeat the first
   std::set<std::string> cutOff = {};     // domains whose answers break off: a failed request

@@ -16,8 +16,9 @@ void Usage() {
       "usage: fernwick-demo-engine [--port N] [--pages N] [--results N] [--delay-ms N]\n"
       "                            [--padding BYTES] [--status TEXT | --no-status]\n"
       "                            [--layout legacy|today|mixed|shares]\n"
-      "                            [--shares DOMAIN]... [--challenge DOMAIN]...\n"
-      "                            [--replay DOMAIN]... [--cut-off DOMAIN]...\n"
+      "                            [--shares DOMAIN]... [--shares-file FILE]\n"
+      "                            [--challenge DOMAIN]... [--replay DOMAIN]...\n"
+      "                            [--cut-off DOMAIN]...\n"
       "                            [--connection-delay-ms N] [--tls [--cert-out FILE]]\n"
       "                            [--hsts SECONDS] [--redirect-to ORIGIN]\n"
       "                            [--site-delay-ms DOMAIN=N]... [--trickle DOMAIN=BYTES]...\n");
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
       }
     } else if (hasValue && arg == "--shares") {
       options.shares.insert(argv[++i]);
+    } else if (hasValue && arg == "--shares-file") {
+      options.sharesFile = argv[++i];
     } else if (hasValue && arg == "--challenge") {
       options.challenge.insert(argv[++i]);
     } else if (hasValue && arg == "--replay") {

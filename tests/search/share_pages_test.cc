@@ -10,6 +10,7 @@
 #include "search/today_reader.h"
 #include "share/row_share.h"
 #include "share/share_link.h"
+#include "tests/support/temp_dir.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
 #include "tools/result_page.h"
@@ -275,6 +276,33 @@ TEST(SharePagesTest, TheSharesLayoutAnswersEveryDomain) {
     EXPECT_EQ(Get(engine, "/search?q=site%3A" + domain + "%20k&first=1"),
               ShareResultPage(request, 1 + kTodayPageStep))
         << domain;
+  }
+}
+
+TEST(SharePagesTest, TheSharesFileIsReadAtEverySearch) {
+  const fernwick::testing::TempDir dir;
+  DemoEngine engine({.pages = 2,
+                     .results = 3,
+                     .layout = PageLayout::Legacy,
+                     .sharesFile = (dir.Path() / "url.txt").string()});
+  ASSERT_TRUE(engine.Start());
+  const struct {
+    const char* list;  // as the program saves it
+    const char* domain;
+    bool shares;
+  } cases[] = {
+      {"pan.quark.cn", "pan.quark.cn", true},
+      {"pan.quark.cn", "alipan.com", false},
+      {"pan.quark.cn; Alipan.com\r\n", "alipan.com", true},
+      {"bbs.example.com\r\nanxia.com", "anxia.com", true},
+      {"", "pan.quark.cn", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " / " + c.domain);
+    dir.Write("url.txt", c.list);
+    const PageRequest request{c.domain, "k", 1, 3, true};
+    EXPECT_EQ(Get(engine, "/search?q=site%3A" + std::string(c.domain) + "%20k&first=1"),
+              c.shares ? ShareResultPage(request, 1 + kTodayPageStep) : ResultPage(request));
   }
 }
 
