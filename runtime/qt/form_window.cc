@@ -194,6 +194,7 @@ void FormWindow::Build(const ControlDescription& control) {
     m_filtered.emplace(widget, &control);
   }
   widget->setObjectName(QString::fromStdString(control.name));
+  if (!control.toolTip.empty()) widget->setToolTip(ToQString(control.toolTip));
   widget->setGeometry(control.rect.left, control.rect.top, control.rect.width, control.rect.height);
   // A label's size never follows its text: a new text (the count, once a row)
   // then only repaints the label, without asking the window for a layout.

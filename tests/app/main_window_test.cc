@@ -132,7 +132,7 @@ TEST(MainWindow, CreatedStepsRunInOrder) {
   EXPECT_EQ(f.skin.calls,
             (std::vector<std::string>{"theme file= picture=none colour=16746496 mode=3",
                                       "controls 1 100 none", "window", "effect 2"}));
-  EXPECT_EQ(f.skin.pictureSize, 26004u);  // the stored JPEG
+  EXPECT_EQ(f.skin.pictureSize, 27029u);  // the stored JPEG
   EXPECT_EQ(f.skin.options.sizable, 0);
   EXPECT_EQ(f.skin.options.noCloseButton, 0);
   EXPECT_FALSE(f.skin.options.captionHeight.has_value());

@@ -50,10 +50,12 @@ TEST_F(ResultsQtTest, MenuOnTheFilteredListCopiesFromTheFirstList) {
   QStringList items;
   for (QAction* action : menu->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{QStringLiteral("打开资源地址"), QStringLiteral("复制地址"),
-                                QStringLiteral("复制标题"), QStringLiteral("全部导出")}));
+                                QStringLiteral("复制链接和提取码"), QStringLiteral("复制标题"),
+                                QStringLiteral("只看此网盘"), QStringLiteral("全部导出"),
+                                QStringLiteral("导出CSV")}));
   QString text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
-  menu->actions()[2]->trigger();
+  menu->actions()[3]->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("电影合集"));
   EXPECT_EQ(text, QStringLiteral("复制成功！"));
 }

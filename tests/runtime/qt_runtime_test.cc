@@ -45,7 +45,11 @@ TEST(QtRuntime, AppendsFromSeveralThreadsLoseNoRow) {
 
 TEST(QtRuntime, BuildsWidgetsFromTheDescription) {
   QtRuntime rt("/nonexistent");
-  const WindowId w = rt.CreateForm(TestForm(), nullptr);
+  runtime::FormDescription form = TestForm();
+  form.controls[0].toolTip = Gbk("已停服（2016）");
+  const WindowId w = rt.CreateForm(form, nullptr);
+  EXPECT_EQ(rt.ControlWidget(w, form.controls[0].name)->toolTip(),
+            QStringLiteral("已停服（2016）"));
   QWidget* window = rt.WindowWidget(w);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("测试"));

@@ -24,14 +24,7 @@ constexpr const char* kMagnifier = "放大镜";
 
 runtime::FormDescription FormWithPictureButton() {
   runtime::FormDescription form = testing::TestForm();
-  form.controls.push_back({ControlKind::PictureButton,
-                           kMagnifier,
-                           {200, 5, 20, 16},
-                           {},
-                           true,
-                           false,
-                           {},
-                           {EventKind::Clicked}});
+  form.Add(ControlKind::PictureButton, kMagnifier, {200, 5, 20, 16}, "", {EventKind::Clicked});
   return form;
 }
 
