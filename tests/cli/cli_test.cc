@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "share/netdisk.h"
 #include "tests/support/compress.h"
 #include "tests/support/raw_http_server.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +20,7 @@
 #include "text/codec.h"
 #include "tools/demo_engine.h"
 #include "tools/result_page.h"
+#include "tools/share_results.h"
 
 namespace fernwick {
 namespace {
@@ -106,6 +108,71 @@ TEST_F(CliTest, TheProxyOptionOverridesTheEnvironments) {
   EXPECT_EQ(proxied.out, "");
   EXPECT_EQ(direct.exitCode, 0) << direct.err;
   EXPECT_EQ(Split(direct.out, '\n').size(), 7u);  // six rows
+}
+
+TEST(CliShares, RowsCarryTheirShareAndTheNetdiskOptionKeepsSome) {
+  tools::DemoEngine engine({.pages = 2, .results = 11, .layout = tools::PageLayout::Shares});
+  ASSERT_TRUE(engine.Start());
+  const std::vector<std::string> base = {"--engine",
+                                         engine.Host(),
+                                         "--status-url",
+                                         "http://" + engine.Host() + "/992.txt",
+                                         "--sites",
+                                         "none",
+                                         "--custom",
+                                         "--custom-sites",
+                                         "pan.baidu.com;cloud.189.cn"};
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back("电影");
+    return RunSearch(args);
+  };
+  const Outcome json = run({"--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::vector<tools::ServedShare> listed;
+  for (const std::string& line : Split(json.out, '\n')) {
+    const auto field = [&](const std::string& name) {
+      const std::size_t at = line.find("\"" + name + "\":\"");
+      if (at == std::string::npos) return std::string("?");
+      const std::size_t start = at + name.size() + 4;
+      return line.substr(start, line.find('"', start) - start);
+    };
+    if (line.empty() || field("key").empty()) continue;
+    const share::Netdisk netdisk =
+        field("key").rfind("baidu:", 0) == 0 ? share::Netdisk::Baidu : share::Netdisk::Tianyi;
+    EXPECT_EQ(field("netdisk"), share::ChineseName(netdisk));
+    listed.push_back({netdisk, field("key"), field("code")});
+    // 百度 opens with its code; 天翼 keeps the code beside the link.
+    const std::string open = field("openUrl");
+    EXPECT_EQ(open.find("pwd=" + field("code")) != std::string::npos,
+              netdisk == share::Netdisk::Baidu && !field("code").empty())
+        << open;
+  }
+  const auto byKey = [](const auto& a, const auto& b) { return a.key < b.key; };
+  std::sort(listed.begin(), listed.end(), byKey);
+  std::vector<tools::ServedShare> served =
+      tools::SharesOfSearch({"pan.baidu.com", "cloud.189.cn"}, 22);
+  std::sort(served.begin(), served.end(), byKey);
+  EXPECT_EQ(listed, served);
+
+  // The rows as tab-separated cells, of 天翼 only: by its key name or its own.
+  for (const char* netdisk : {"tianyi", "天翼云盘"}) {
+    const Outcome tsv = run({"--netdisk", netdisk});
+    ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+    std::vector<std::string> lines = Split(tsv.out, '\n');
+    lines.pop_back();
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(
+                                std::count_if(listed.begin(), listed.end(), [](const auto& s) {
+                                  return s.netdisk == share::Netdisk::Tianyi;
+                                })));
+    for (const std::string& line : lines) {
+      const std::vector<std::string> cells = Split(line, '\t');
+      ASSERT_EQ(cells.size(), 6u) << line;
+      EXPECT_EQ(cells[4], "天翼云盘");
+    }
+  }
+  EXPECT_EQ(run({"--netdisk", "nosuchdisk"}).exitCode, 2);
 }
 
 TEST_F(CliTest, GbkOutputIsTheListsBytes) {

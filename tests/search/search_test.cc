@@ -7,11 +7,13 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "app/results.h"
 #include "app/search_launch.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
@@ -19,11 +21,13 @@
 #include "search/queries.h"
 #include "search/today_reader.h"
 #include "search/written_shares.h"
+#include "share/netdisk.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
+#include "tools/share_results.h"
 
 namespace fernwick::search {
 namespace {
@@ -281,6 +285,71 @@ TEST(WrittenShares, EachShareIsWrittenOnceAndALaterCodeIsKept) {
   EXPECT_EQ(second[0].code, "i9vz");
   EXPECT_FALSE(second[1].codeOnly);
   EXPECT_EQ(second[1].shareKey, "aliyun:c");
+}
+
+TEST_F(SearchTest, EachShareIsOneRowWithItsCodeAndOpensWithIt) {
+  // Three hosts of two netdisks: alipan.com and aliyundrive.com serve the
+  // same shares, which a launch writes once.
+  const std::vector<std::string> domains = {"pan.quark.cn", "alipan.com", "aliyundrive.com"};
+  Open({.pages = 2, .results = 11, .layout = tools::PageLayout::Shares});
+  Tick({}, true);
+  program.CustomSitesText = "pan.quark.cn;alipan.com;aliyundrive.com";
+  Search("电影");
+  std::vector<tools::ServedShare> listed;
+  std::set<std::string> keys;
+  const int rows = rt.RowCount(main, main_controls::kResults);
+  ASSERT_EQ(program.ResultOrigins.size(), static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const auto cell = [&](int column) {
+      return GbkToUtf8(rt.Cell(main, main_controls::kResults, row, column));
+    };
+    EXPECT_EQ(cell(main_controls::kSerialColumn), std::to_string(row + 1));  // no gaps
+    const app::RowOrigin& origin = program.ResultOrigins[static_cast<std::size_t>(row)];
+    if (origin.shareKey.empty()) {
+      EXPECT_EQ(cell(main_controls::kNetdiskColumn), "");
+      continue;
+    }
+    EXPECT_TRUE(keys.insert(origin.shareKey).second) << origin.shareKey << " twice";
+    const std::string code = cell(main_controls::kCodeColumn);
+    const share::Netdisk netdisk =
+        origin.shareKey.rfind("quark:", 0) == 0 ? share::Netdisk::Quark : share::Netdisk::Aliyun;
+    EXPECT_EQ(cell(main_controls::kNetdiskColumn), share::ChineseName(netdisk));
+    listed.push_back({netdisk, origin.shareKey, code});
+    // 夸克 opens with its code in the address; 阿里 takes none there.
+    const std::string open = GbkToUtf8(origin.openAddress);
+    if (netdisk == share::Netdisk::Quark && !code.empty()) {
+      EXPECT_NE(open.find("pwd=" + code), std::string::npos) << open;
+    }
+    if (netdisk == share::Netdisk::Aliyun) {
+      EXPECT_EQ(open.find("pwd="), std::string::npos) << open;
+    }
+  }
+  std::sort(listed.begin(), listed.end(),
+            [](const auto& a, const auto& b) { return a.key < b.key; });
+  std::vector<tools::ServedShare> served = tools::SharesOfSearch(domains, 22);
+  std::sort(served.begin(), served.end(),
+            [](const auto& a, const auto& b) { return a.key < b.key; });
+  EXPECT_EQ(listed, served);
+  // The copy carries the code; one netdisk's rows on their own; the CSV.
+  int quark = 0;  // the first row of 夸克, whichever task wrote first
+  while (quark < rows &&
+         program.ResultOrigins[static_cast<std::size_t>(quark)].shareKey.rfind("quark:", 0) != 0)
+    ++quark;
+  ASSERT_LT(quark, rows);
+  rt.SetSelection(main, main_controls::kResults, quark);
+  const std::string code =
+      GbkToUtf8(rt.Cell(main, main_controls::kResults, quark, main_controls::kCodeColumn));
+  const std::string copied = GbkToUtf8(app::ShareText(rt, main));
+  EXPECT_EQ(copied, GbkToUtf8(rt.Cell(main, main_controls::kResults, quark, 2)) +
+                        (code.empty() ? "" : " 提取码: " + code));
+  app::OnlyThisNetdisk(rt, program, main);
+  const int quarkRows = rt.RowCount(main, main_controls::kFiltered);
+  EXPECT_EQ(quarkRows,
+            static_cast<int>(std::count_if(listed.begin(), listed.end(), [](const auto& s) {
+              return s.netdisk == share::Netdisk::Quark;
+            })));
+  const std::string csv = app::CsvText(rt, main);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), rows + 1);
 }
 
 TEST_F(SearchTest, StatusDocumentDecidesWhetherToGoOn) {
