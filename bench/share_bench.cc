@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "search/cutting.h"
+#include "search/today_reader.h"
+#include "share/netdisk.h"
 #include "share/row_share.h"
 #include "share/share_link.h"
+#include "text/codec.h"
+#include "tools/share_results.h"
 
 namespace {
 
@@ -88,6 +93,79 @@ void BM_ShareOfRow(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShareOfRow)->Unit(benchmark::kMicrosecond);
+
+// The rows of the demo engine's share pages of every netdisk: recognition
+// and code capture alone (ShareOfRow over the UTF-8 texts), and the whole
+// cut a search gives a row (its GBK cells, the texts converted to UTF-8 for
+// the share layer, the share's cells back to GBK); per row and per page of
+// 10 rows.
+struct DemoRows {
+  std::vector<fernwick::search::FoundResult> results;
+  std::vector<std::string> domains;
+};
+
+const DemoRows& Demo() {
+  static const DemoRows rows = [] {
+    DemoRows demo;
+    for (const std::string_view domain : fernwick::share::TodayDomains()) {
+      for (int serial = 1; serial <= 22; ++serial) {
+        const fernwick::tools::ShareResult result =
+            fernwick::tools::ShareResultAt(domain, "电影", serial);
+        demo.results.push_back({fernwick::Utf8ToGbk(result.title),
+                                fernwick::Utf8ToGbk(result.address),
+                                fernwick::Utf8ToGbk(result.description)});
+        demo.domains.emplace_back(domain);
+      }
+    }
+    return demo;
+  }();
+  return rows;
+}
+
+void PerRow(benchmark::State& state, std::size_t rows) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.counters["per_row"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * rows),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_page"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * rows) / 10,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CutDemoRows(benchmark::State& state) {
+  const DemoRows& demo = Demo();
+  std::size_t shares = 0;
+  for (auto _ : state) {
+    shares = 0;
+    for (std::size_t i = 0; i < demo.results.size(); ++i) {
+      const fernwick::search::ResultBlock block =
+          fernwick::search::CutFound(demo.results[i], fernwick::TextView(demo.domains[i]), 24);
+      shares += block.shareKey.empty() ? 0 : 1;
+      benchmark::DoNotOptimize(block.openAddress.data());
+    }
+  }
+  state.SetLabel(std::to_string(demo.results.size()) + " rows, " + std::to_string(shares) +
+                 " shares");
+  PerRow(state, demo.results.size());
+}
+BENCHMARK(BM_CutDemoRows)->Unit(benchmark::kMicrosecond);
+
+void BM_ShareOfDemoRows(benchmark::State& state) {
+  const DemoRows& demo = Demo();
+  std::vector<Row> rows;
+  for (const fernwick::search::FoundResult& result : demo.results)
+    rows.push_back({fernwick::GbkToUtf8(result.address), fernwick::GbkToUtf8(result.title),
+                    fernwick::GbkToUtf8(result.description)});
+  for (auto _ : state) {
+    for (const Row& row : rows) {
+      const fernwick::share::RowShare share =
+          fernwick::share::ShareOfRow(row.address, row.title, row.description);
+      benchmark::DoNotOptimize(share.openAddress.data());
+    }
+  }
+  PerRow(state, rows.size());
+}
+BENCHMARK(BM_ShareOfDemoRows)->Unit(benchmark::kMicrosecond);
 
 // The links of a description alone, of about 150 characters with two links.
 void BM_FindShareLinks(benchmark::State& state) {
