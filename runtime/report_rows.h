@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "text/text.h"
@@ -28,9 +30,24 @@ class ReportRows {
   const Text& Get(int row, int column) const;
   void Clear() { m_rows.clear(); }
 
+  // A row's text colour (0xRRGGBB); nothing: the list's own. False, changing
+  // nothing, when the row does not exist.
+  bool SetColour(int row, std::optional<std::uint32_t> rgb);
+  std::optional<std::uint32_t> Colour(int row) const;
+  // A hidden row keeps its place, number and cells; it is only not shown.
+  bool SetHidden(int row, bool hidden);
+  bool Hidden(int row) const;
+
  private:
+  struct Row {
+    std::vector<Text> cells;  // m_columns of them
+    std::optional<std::uint32_t> colour;
+    bool hidden = false;
+  };
+  bool Exists(int row) const { return row >= 0 && row < Count(); }
+
   std::size_t m_columns;
-  std::vector<std::vector<Text>> m_rows;  // each holds m_columns cells
+  std::vector<Row> m_rows;
 };
 
 }  // namespace fernwick::runtime

@@ -108,6 +108,14 @@ class Runtime {
   virtual void DeleteAllRows(WindowId window, std::string_view list) = 0;
   // Shows the list's latest changes now.
   virtual void RepaintList(WindowId window, std::string_view list) = 0;
+  // A row's text colour (0xRRGGBB), or the list's own for nothing.
+  virtual void SetRowColour(WindowId window, std::string_view list, int row,
+                            std::optional<std::uint32_t> rgb) = 0;
+  virtual std::optional<std::uint32_t> RowColour(WindowId window, std::string_view list,
+                                                 int row) = 0;
+  // Hides a row or shows it again; hidden, it keeps its place and cells.
+  virtual void SetRowHidden(WindowId window, std::string_view list, int row, bool hidden) = 0;
+  virtual bool IsRowHidden(WindowId window, std::string_view list, int row) = 0;
 
   // Runs `changes`, whose window operations travel to the user-interface
   // thread as one call. Returns false, without running them, after shutdown.

@@ -231,6 +231,30 @@ void HeadlessRuntime::DeleteAllRows(WindowId window, std::string_view list) {
 
 void HeadlessRuntime::RepaintList(WindowId, std::string_view) {}
 
+void HeadlessRuntime::SetRowColour(WindowId window, std::string_view list, int row,
+                                   std::optional<std::uint32_t> rgb) {
+  ChangeLock lock(*this);
+  if (Control* c = Find(window, list)) c->rows.SetColour(row, rgb);
+}
+
+std::optional<std::uint32_t> HeadlessRuntime::RowColour(WindowId window, std::string_view list,
+                                                        int row) {
+  RecursiveLock lock(m_mutex);
+  Control* c = Find(window, list);
+  return c ? c->rows.Colour(row) : std::nullopt;
+}
+
+void HeadlessRuntime::SetRowHidden(WindowId window, std::string_view list, int row, bool hidden) {
+  ChangeLock lock(*this);
+  if (Control* c = Find(window, list)) c->rows.SetHidden(row, hidden);
+}
+
+bool HeadlessRuntime::IsRowHidden(WindowId window, std::string_view list, int row) {
+  RecursiveLock lock(m_mutex);
+  Control* c = Find(window, list);
+  return c != nullptr && c->rows.Hidden(row);
+}
+
 bool HeadlessRuntime::Batch(const std::function<void()>& changes) {
   if (ShuttingDown() && !t_isUiThread) return false;
   ChangeLock lock(*this);

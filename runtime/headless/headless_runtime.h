@@ -52,6 +52,11 @@ class HeadlessRuntime final : public Runtime {
   int RowCount(WindowId window, std::string_view list) override;
   void DeleteAllRows(WindowId window, std::string_view list) override;
   void RepaintList(WindowId window, std::string_view list) override;
+  void SetRowColour(WindowId window, std::string_view list, int row,
+                    std::optional<std::uint32_t> rgb) override;
+  std::optional<std::uint32_t> RowColour(WindowId window, std::string_view list, int row) override;
+  void SetRowHidden(WindowId window, std::string_view list, int row, bool hidden) override;
+  bool IsRowHidden(WindowId window, std::string_view list, int row) override;
   bool Batch(const std::function<void()>& changes) override;
   bool Post(std::function<void()> changes) override;
 

@@ -242,6 +242,39 @@ void QtRuntime::RepaintList(WindowId window, std::string_view list) {
   });
 }
 
+void QtRuntime::SetRowColour(WindowId window, std::string_view list, int row,
+                             std::optional<std::uint32_t> rgb) {
+  Invoke([&] {
+    if (FormWindow* form = Find(window))
+      if (ReportList* view = form->List(list)) view->Model().SetColour(row, rgb);
+  });
+}
+
+std::optional<std::uint32_t> QtRuntime::RowColour(WindowId window, std::string_view list, int row) {
+  std::optional<std::uint32_t> rgb;
+  Invoke([&] {
+    if (FormWindow* form = Find(window))
+      if (ReportList* view = form->List(list)) rgb = view->Model().Rows().Colour(row);
+  });
+  return rgb;
+}
+
+void QtRuntime::SetRowHidden(WindowId window, std::string_view list, int row, bool hidden) {
+  Invoke([&] {
+    if (FormWindow* form = Find(window))
+      if (ReportList* view = form->List(list)) view->SetHidden(row, hidden);
+  });
+}
+
+bool QtRuntime::IsRowHidden(WindowId window, std::string_view list, int row) {
+  bool hidden = false;
+  Invoke([&] {
+    if (FormWindow* form = Find(window))
+      if (ReportList* view = form->List(list)) hidden = view->Model().Rows().Hidden(row);
+  });
+  return hidden;
+}
+
 bool QtRuntime::Batch(const std::function<void()>& changes) {
   return Invoke(changes);
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QColor>
 #include <QtWidgets/QHeaderView>
 
 #include "runtime/qt/qt_runtime.h"
@@ -77,7 +78,12 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::ForegroundRole) {
+    const std::optional<std::uint32_t> rgb = m_rows.Colour(index.row());
+    return rgb ? QVariant(QColor(QRgb(*rgb))) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return {};
   return ToQString(m_rows.Get(index.row(), index.column()));
 }
 
@@ -104,6 +110,11 @@ void ReportModel::Set(int row, int column, const Text& text) {
   if (!m_rows.Set(row, column, text) || row >= m_announced) return;
   const QModelIndex changed = index(row, column);
   Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void ReportModel::SetColour(int row, std::optional<std::uint32_t> rgb) {
+  if (!m_rows.SetColour(row, rgb) || row >= m_announced) return;
+  Q_EMIT dataChanged(index(row, 0), index(row, m_rows.Columns() - 1), {Qt::ForegroundRole});
 }
 
 void ReportModel::Clear() {
@@ -165,6 +176,12 @@ void ReportList::Settle() {
   if (m_rangeStale) UpdateRange();
 }
 
+void ReportList::SetHidden(int row, bool hidden) {
+  m_model->SetHidden(row, hidden);
+  // A row the view has not heard of yet is hidden when it is shown.
+  if (row >= 0 && row < m_model->rowCount({})) setRowHidden(row, hidden);
+}
+
 bool ReportList::ShowNewRows() {
   const int first = m_model->rowCount({});
   {
@@ -176,6 +193,8 @@ bool ReportList::ShowNewRows() {
     const QSignalBlocker quiet(verticalHeader());
     if (!m_model->Announce()) return false;
   }
+  for (int row = first; row < m_model->rowCount({}); ++row)
+    if (m_model->Rows().Hidden(row)) setRowHidden(row, true);
   m_rangeStale = true;
   const QRect top = visualRect(m_model->index(first, 0));
   const QRect bottom = visualRect(m_model->index(m_model->rowCount({}) - 1, 0));

@@ -7,6 +7,8 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "runtime/form.h"
@@ -30,6 +32,8 @@ class ReportModel final : public QAbstractTableModel {
   const ReportRows& Rows() const { return m_rows; }
   int Append(const std::vector<Text>& cells);
   void Set(int row, int column, const Text& text);
+  void SetColour(int row, std::optional<std::uint32_t> rgb);
+  void SetHidden(int row, bool hidden) { m_rows.SetHidden(row, hidden); }
   void Clear();
   // Tells the views of the rows appended since the last time; false when
   // there were none.
@@ -52,6 +56,8 @@ class ReportList final : public QTableView {
   // Schedules a repaint of one row, when it is on screen; a row the view has
   // not heard of yet is shown with the other new rows.
   void UpdateRow(int row);
+  // Hides a row of the store or shows it again.
+  void SetHidden(int row, bool hidden);
   // The selected row, -1 for none.
   int SelectedRow() const;
   // Selects a row of the store, or nothing when there is no such row.

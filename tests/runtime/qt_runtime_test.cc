@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <QtCore/QThread>
 #include <QtGui/QClipboard>
+#include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QPaintEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -257,6 +259,36 @@ TEST(QtRuntime, RowsAppendedBetweenFramesReachTheViewTogether) {
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(list.model()->index(3, 1).data().toString(), QStringLiteral("renamed"));
   EXPECT_TRUE(list.selectionModel()->isRowSelected(99, {}));
+}
+
+TEST(QtRuntime, ARowsColourIsPaintedAndAHiddenRowTakesNoPlace) {
+  QtRuntime rt("/nonexistent");
+  ShownList shown(rt);
+  QTableView& list = *shown.list;
+  for (int i = 0; i < 3; ++i) rt.AppendRow(shown.window, "列表", {DecimalText(i), "name"});
+  // Set before the view has heard of the rows, and after.
+  rt.SetRowColour(shown.window, "列表", 0, 0x2E7D32u);
+  rt.SetRowHidden(shown.window, "列表", 1, true);
+  ASSERT_TRUE(PumpUntil([&] { return list.model()->rowCount() == 3; }));
+  rt.SetRowColour(shown.window, "列表", 2, 0x9E9E9Eu);
+  EXPECT_EQ(list.model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(0x2E7D32));
+  EXPECT_EQ(list.model()->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0x9E9E9E));
+  EXPECT_FALSE(list.model()->index(1, 0).data(Qt::ForegroundRole).isValid());
+  EXPECT_TRUE(list.isRowHidden(1));
+  EXPECT_EQ(list.rowViewportPosition(2), list.rowViewportPosition(0) + list.rowHeight(0));
+  rt.SetRowHidden(shown.window, "列表", 1, false);
+  EXPECT_FALSE(list.isRowHidden(1));
+  // The painted text of the green row is green.
+  list.viewport()->repaint();
+  const QImage image = list.viewport()->grab().toImage();
+  const QRect cell = list.visualRect(list.model()->index(0, 0));
+  bool green = false;
+  for (int x = cell.left(); x <= cell.right() && !green; ++x)
+    for (int y = cell.top(); y <= cell.bottom() && !green; ++y) {
+      const QColor pixel = image.pixelColor(x, y);
+      green = pixel.green() > pixel.red() + 40 && pixel.green() > pixel.blue() + 40;
+    }
+  EXPECT_TRUE(green);
 }
 
 TEST(QtRuntime, TheScrollRangeFollowsTheRowsAfterAFrame) {

@@ -80,6 +80,21 @@ inline void CheckPropertiesAndLists(runtime::Runtime& rt) {
   EXPECT_EQ(rt.RowCount(w, "列表"), 3);
   rt.SetSelection(w, "列表", 1);
   EXPECT_EQ(rt.Selection(w, "列表"), 1);
+  // A row's colour and whether it is hidden stay with the row, not its cells.
+  rt.SetRowColour(w, "列表", 1, 0x2E7D32u);
+  rt.SetRowHidden(w, "列表", 2, true);
+  rt.SetCell(w, "列表", 1, 0, "changed");
+  EXPECT_EQ(rt.RowColour(w, "列表", 1), 0x2E7D32u);
+  EXPECT_EQ(rt.RowColour(w, "列表", 0), std::nullopt);
+  EXPECT_TRUE(rt.IsRowHidden(w, "列表", 2));
+  EXPECT_FALSE(rt.IsRowHidden(w, "列表", 1));
+  EXPECT_EQ(rt.Cell(w, "列表", 2, 0), "ab");
+  rt.SetRowHidden(w, "列表", 2, false);
+  EXPECT_FALSE(rt.IsRowHidden(w, "列表", 2));
+  rt.SetRowColour(w, "列表", 9, 0xFFFFFFu);  // no such row: ignored
+  EXPECT_EQ(rt.RowColour(w, "列表", 9), std::nullopt);
+  rt.SetRowColour(w, "列表", 1, std::nullopt);
+  EXPECT_EQ(rt.RowColour(w, "列表", 1), std::nullopt);
   rt.DeleteAllRows(w, "列表");
   EXPECT_EQ(rt.RowCount(w, "列表"), 0);
   EXPECT_EQ(rt.Selection(w, "列表"), -1);
