@@ -24,14 +24,17 @@ layer() {  # the layers a folder may not name
   echo "$inc[\"<]($1)/"
 }
 check "a relative include steps around the layers" "$inc[\"<][^\">]*\.\./" \
-  $(find text net share search runtime app draw skin skin_api desktop cli tools tests -name '*.h' -o -name '*.cc')
+  $(find text net share check search runtime app draw skin skin_api desktop cli tools tests -name '*.h' -o -name '*.cc')
 check "text/ uses Qt" "$qt" text/*
-check "text/ uses another layer" "$(layer 'net|share|runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" text/*
+check "text/ uses another layer" "$(layer 'net|share|check|runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" text/*
 check "net/ uses Qt" "$qt" net/*
-check "net/ uses a layer above it" "$(layer 'share|runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" net/*
+check "net/ uses a layer above it" "$(layer 'share|check|runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" net/*
 check "share/ uses Qt" "$qt" share/*
 check "share/ uses a layer above text/ and net/" \
-  "$(layer 'runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" share/*
+  "$(layer 'check|runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" share/*
+check "check/ uses Qt" "$qt" check/*
+check "check/ uses a layer above text/, net/ and share/" \
+  "$(layer 'runtime|search|app|draw|skin|skin_api|desktop|cli|tools')" check/*
 check "search/ uses Qt" "$qt" search/*
 check "search/ uses a backend or a layer above it" \
   "$(layer 'app|draw|skin|skin_api|desktop|cli|tools|runtime/qt|runtime/headless')" search/*
