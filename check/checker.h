@@ -44,7 +44,7 @@ class Checker {
   // extraction code. `done` is called exactly once, unless Stop comes first:
   // on one of the checker's threads, or at once on the calling thread when
   // the answer needs no request (a remembered answer, a netdisk we cannot
-  // check). Thread-safe.
+  // check). Thread-safe. `done` may call Check again, but not Stop.
   void Check(const share::ShareLink& link, std::string code, Done done);
 
   // Within 2 s: waiting checks are dropped (their `done` is not called),
