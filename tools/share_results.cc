@@ -108,6 +108,14 @@ std::string IdOf(Netdisk netdisk, int n) {
   return {};
 }
 
+std::string CodeOf(Netdisk netdisk, std::string_view key) {
+  std::uint64_t seed = HashOf(key);
+  int length = 4;
+  if (netdisk == Netdisk::Lanzou) length = 3 + static_cast<int>(seed % 4);
+  if (netdisk == Netdisk::Ctfile) length = 4 + static_cast<int>(seed % 3);
+  return Draw(seed, length, kAlnum);
+}
+
 struct Share {
   Netdisk netdisk;
   std::string id;  // 城通's with its kind in front: "f/..." or "d/..."
@@ -119,11 +127,7 @@ Share ShareOf(Netdisk netdisk, int n, bool folder = false) {
   Share share{netdisk, IdOf(netdisk, n), {}, {}};
   if (netdisk == Netdisk::Ctfile) share.id = (folder ? "d/" : "f/") + share.id;
   share.key = std::string(FactsOf(netdisk).keyName) + ":" + share.id;
-  std::uint64_t seed = HashOf(share.key);
-  int length = 4;
-  if (netdisk == Netdisk::Lanzou) length = 3 + static_cast<int>(seed % 4);
-  if (netdisk == Netdisk::Ctfile) length = 4 + static_cast<int>(seed % 3);
-  share.code = Draw(seed, length, kAlnum);
+  share.code = CodeOf(netdisk, share.key);
   return share;
 }
 
@@ -381,6 +385,16 @@ std::vector<ServedShare> SharesOfSearch(const std::vector<std::string>& domains,
     }
   }
   return shares;
+}
+
+std::string CodeOfShare(std::string_view key) {
+  const std::size_t colon = key.find(':');
+  for (int i = 0; i < kNetdiskCount; ++i) {
+    const auto netdisk = static_cast<Netdisk>(i);
+    if (colon != std::string_view::npos && key.substr(0, colon) == FactsOf(netdisk).keyName)
+      return CodeOf(netdisk, key);
+  }
+  return {};
 }
 
 }  // namespace fernwick::tools

@@ -73,4 +73,8 @@ ShareResult ShareResultAt(std::string_view domain, std::string_view keyword, int
 // lacked).
 std::vector<ServedShare> SharesOfSearch(const std::vector<std::string>& domains, int serials);
 
+// The code every block that gives one gives for the share `key` ("baidu:1AbC..."),
+// a function of the key alone; empty when the key names no netdisk.
+std::string CodeOfShare(std::string_view key);
+
 }  // namespace fernwick::tools
