@@ -186,7 +186,9 @@ CheckRequest FirstRequest(const share::ShareLink& link, const std::string& code)
       request.followRedirects = true;
       return request;
     case Netdisk::Uc:
+      // The share page reads the code from the address, as the links write it.
       request.url = "https://drive.uc.cn/s/" + id;
+      if (!code.empty()) request.url += "?password=" + Encoded(code);
       request.headers = {"Accept: text/html,application/xhtml+xml,*/*", std::string(kPhoneAgent)};
       request.followRedirects = true;
       return request;
@@ -305,6 +307,8 @@ std::optional<State> Tianyi(const CheckAnswer& answer, bool codeKnown) {
     const bool locked = IntMember(json, "needAccessCode") == 1;
     return locked && !codeKnown ? State::NeedsCode : State::Valid;
   }
+  if (Contains(answer.body, "ErrorAccessCode"))
+    return codeKnown ? State::WrongCode : State::NeedsCode;
   // The error's name, in JSON or in the XML the API answers without the
   // Accept header.
   for (const std::string_view name :
@@ -329,12 +333,14 @@ std::optional<State> Lanzou(const CheckAnswer& answer) {
   return std::nullopt;
 }
 
-std::optional<State> Uc(const CheckAnswer& answer) {
+std::optional<State> Uc(const CheckAnswer& answer, bool codeKnown) {
   if (answer.status == 404) return State::Dead;
   if (answer.status != 200) return std::nullopt;
   const std::string_view body = answer.body;
   if (ContainsAny(body, {"失效", "不存在", "违规", "删除", "已过期", "被取消", "停止分享"}))
     return State::Dead;
+  if (codeKnown && ContainsAny(body, {"提取码错误", "访问码错误", "密码错误"}))
+    return State::WrongCode;
   if (ContainsAny(body, {"提取码", "访问码", "请输入密码"})) return State::NeedsCode;
   if (ContainsAny(body, {"文件", "分享"})) return State::Valid;
   return std::nullopt;
@@ -389,6 +395,8 @@ std::string HeaderValue(std::string_view rawHeaders, std::string_view name) {
 }
 
 std::optional<State> StateWithoutRequest(const share::ShareLink& link) {
+  const int netdisk = static_cast<int>(link.netdisk);
+  if (netdisk < 0 || netdisk >= share::kNetdiskCount) return State::Unsupported;
   switch (link.netdisk) {
     case Netdisk::Xunlei:
     case Netdisk::Mobile:
@@ -525,7 +533,7 @@ void ShareCheck::Read(const CheckAnswer& answer) {
     case Netdisk::Pan123: state = Pan123(answer, codeKnown); break;
     case Netdisk::Tianyi: state = Tianyi(answer, codeKnown); break;
     case Netdisk::Lanzou: state = Lanzou(answer); break;
-    case Netdisk::Uc: state = Uc(answer); break;
+    case Netdisk::Uc: state = Uc(answer, codeKnown); break;
     case Netdisk::Pan115: state = Pan115(answer, codeKnown); break;
     case Netdisk::Ctfile: state = Ctfile(answer, codeKnown); break;
     case Netdisk::Xunlei:

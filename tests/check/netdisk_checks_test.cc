@@ -402,6 +402,12 @@ const std::vector<Case>& Cases() {
        "",
        {Http(400, "<error><code>ShareInfoNotFound</code></error>")},
        State::Dead},
+      {"tianyi code refused",
+       Netdisk::Tianyi,
+       "qAbCdEf",
+       "ab12",
+       {Http(200, R"({"res_code":"ErrorAccessCode","res_message":"访问码错误"})")},
+       State::WrongCode},
       {"tianyi no share id",
        Netdisk::Tianyi,
        "qAbCdEf",
@@ -484,6 +490,12 @@ const std::vector<Case>& Cases() {
        "",
        {Http(200, "<div>请输入提取码</div>")},
        State::NeedsCode},
+      {"uc code refused",
+       Netdisk::Uc,
+       "abcdef123456",
+       "ab12",
+       {Http(200, "<div>提取码错误</div>")},
+       State::WrongCode},
       {"uc blank page",
        Netdisk::Uc,
        "abcdef123456",
@@ -655,6 +667,17 @@ TEST(ShareCheckTest, NoAnswerLimitOrNonsenseIsNeverDead) {
   }
 }
 
+TEST(ShareCheckTest, ALinkOfNoKnownNetdiskOrWithoutIdAsksNothing) {
+  share::ShareLink stray;
+  stray.netdisk = static_cast<Netdisk>(share::kNetdiskCount);
+  stray.id = "abc";
+  EXPECT_EQ(StateWithoutRequest(stray), State::Unsupported);
+  ShareCheck check(stray, "");
+  EXPECT_TRUE(check.Finished());
+  share::ShareLink empty;
+  EXPECT_EQ(StateWithoutRequest(empty), State::Unknown);
+}
+
 TEST(ShareCheckTest, BaiduAsksTheListByTheShortIdWithoutACode) {
   ShareCheck check(Link(Netdisk::Baidu, "1AbCdEf"), "");
   const CheckRequest& list = check.Request();
@@ -729,6 +752,7 @@ TEST(ShareCheckTest, EveryOtherNetdiskAsksWhereItsShareLives) {
       {Netdisk::Pan123, "abcd-EfGh", "", false,
        "https://www.123pan.com/api/share/info?shareKey=abcd-EfGh"},
       {Netdisk::Uc, "abcdef12", "", false, "https://drive.uc.cn/s/abcdef12"},
+      {Netdisk::Uc, "abcdef12", "ab12", false, "https://drive.uc.cn/s/abcdef12?password=ab12"},
       {Netdisk::Lanzou, "iAbCdEf", "", false, "https://www.lanzoux.com/iAbCdEf"},
       {Netdisk::Pan115, "swAbCdEf", "ab12", false,
        "https://webapi.115.com/share/snap?share_code=swAbCdEf&offset=0&limit=20&receive_code=ab12"
