@@ -98,8 +98,8 @@ TEST(CheckerTest, BaiduVerifiesThenListsAtTheBase) {
       return Response("200 OK", "", R"({"errno":-12})");
     return Response("200 OK", "", R"({"errno":0,"list":[{"fs_id":1}]})");
   });
-  Checker checker(Options(server.Base(), &clock));
   Told told;
+  Checker checker(Options(server.Base(), &clock));
   checker.Check(Link(Netdisk::Baidu, "1AbCdEf"), "ab12", told.Collect("share"));
   told.WaitFor(1);
   EXPECT_EQ(told.Of("share"), State::Valid);
@@ -135,8 +135,8 @@ TEST(CheckerTest, AnswersAreTheNetdisksOrUnknown) {
   for (const Case& c : cases) {
     RawHttpServer server([&c](const std::string&) { return c.response; });
     ManualClock clock;
-    Checker checker(Options(server.Base(), &clock));
     Told told;
+    Checker checker(Options(server.Base(), &clock));
     checker.Check(Link(Netdisk::Uc, "abcdef12"), "", told.Collect("share"));
     told.WaitFor(1);
     EXPECT_EQ(told.Of("share"), c.want) << c.name;
@@ -145,8 +145,8 @@ TEST(CheckerTest, AnswersAreTheNetdisksOrUnknown) {
 
 TEST(CheckerTest, NoRequestForWhatIsKnownWithoutOne) {
   RawHttpServer server([](const std::string&) { return Response("200 OK", "", kUcPage); });
-  Checker checker(Options(server.Base(), nullptr));
   Told told;
+  Checker checker(Options(server.Base(), nullptr));
   checker.Check(Link(Netdisk::Xunlei, "VNabcdefgh"), "", told.Collect("xunlei"));
   checker.Check(Link(Netdisk::Mobile, "abcdefgh12"), "", told.Collect("mobile"));
   checker.Check(Link(Netdisk::Ilanzou, "abcdefgh"), "", told.Collect("ilanzou"));
@@ -169,8 +169,8 @@ TEST(CheckerTest, OneRequestForOneKeyAndCode) {
     return Response("200 OK", "", kUcPage);
   });
   ManualClock clock;
-  Checker checker(Options(server.Base(), &clock));
   Told told;
+  Checker checker(Options(server.Base(), &clock));
   const share::ShareLink link = Link(Netdisk::Uc, "abcdef12");
   checker.Check(link, "", told.Collect("first"));
   checker.Check(link, "", told.Collect("second"));
@@ -193,8 +193,8 @@ TEST(CheckerTest, OneRequestForOneKeyAndCode) {
 TEST(CheckerTest, StartsAtANetdiskWaitForTheClock) {
   RawHttpServer server([](const std::string&) { return Response("200 OK", "", kUcPage); });
   ManualClock clock;
-  Checker checker(Options(server.Base(), &clock));
   Told told;
+  Checker checker(Options(server.Base(), &clock));
   checker.Check(Link(Netdisk::Uc, "abcdef12"), "", told.Collect("a"));
   checker.Check(Link(Netdisk::Uc, "abcdef34"), "", told.Collect("b"));
   told.WaitFor(1);
@@ -210,8 +210,8 @@ TEST(CheckerTest, StartsAtANetdiskWaitForTheClock) {
 TEST(CheckerTest, ANetdiskThatKeepsLimitingIsGivenUp) {
   RawHttpServer server([](const std::string&) { return Response("429 Too Many", "", ""); });
   ManualClock clock;
-  Checker checker(Options(server.Base(), &clock));
   Told told;
+  Checker checker(Options(server.Base(), &clock));
   for (const char* id : {"share001", "share002", "share003", "share004", "share005"})
     checker.Check(Link(Netdisk::Uc, id), "", told.Collect(id));
   const std::chrono::seconds pauses[] = {std::chrono::seconds(30), std::chrono::seconds(60),
@@ -229,8 +229,8 @@ TEST(CheckerTest, ANetdiskThatKeepsLimitingIsGivenUp) {
 TEST(CheckerTest, AnswersAreRememberedForTheirTime) {
   RawHttpServer server([](const std::string&) { return Response("200 OK", "", kUcPage); });
   ManualClock clock;
-  Checker checker(Options(server.Base(), &clock));
   Told told;
+  Checker checker(Options(server.Base(), &clock));
   const share::ShareLink link = Link(Netdisk::Uc, "abcdef12");
   checker.Check(link, "", told.Collect("first"));
   told.WaitFor(1);
@@ -255,15 +255,15 @@ TEST(CheckerTest, AnswersOutliveTheCheckerInItsCacheFolder) {
   ManualClock clock;
   const share::ShareLink link = Link(Netdisk::Uc, "abcdef12");
   {
-    Checker checker(Options(server.Base(), &clock, dir.Path()));
     Told told;
+    Checker checker(Options(server.Base(), &clock, dir.Path()));
     checker.Check(link, "", told.Collect("first"));
     told.WaitFor(1);
   }
   EXPECT_TRUE(
       dir.Read(std::string(Remembered::kFileName)).starts_with("fernwick remembered checks 1\n"));
-  Checker checker(Options(server.Base(), &clock, dir.Path()));
   Told told;
+  Checker checker(Options(server.Base(), &clock, dir.Path()));
   checker.Check(link, "", told.Collect("again"));
   EXPECT_EQ(told.Of("again"), State::Valid);
   EXPECT_EQ(server.Requests().size(), 1u);
