@@ -24,6 +24,9 @@ inline constexpr char kExportItem[] = "全部导出";
 inline constexpr char kCopyShareItem[] = "复制链接和提取码";
 inline constexpr char kOnlyNetdiskItem[] = "只看此网盘";
 inline constexpr char kExportCsvItem[] = "导出CSV";
+inline constexpr char kCheckItem[] = "检测有效性";
+inline constexpr char kCheckAllItem[] = "检测全部";
+inline constexpr char kHideDeadItem[] = "隐藏失效";
 
 // The columns of both result lists.
 inline constexpr int kSerialColumn = 0;
@@ -32,6 +35,7 @@ inline constexpr int kAddressColumn = 2;
 inline constexpr int kDownloadsColumn = 3;
 inline constexpr int kNetdiskColumn = 4;
 inline constexpr int kCodeColumn = 5;
-inline constexpr int kColumnCount = 6;
+inline constexpr int kStateColumn = 6;
+inline constexpr int kColumnCount = 7;
 
 }  // namespace fernwick::main_controls

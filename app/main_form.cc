@@ -33,8 +33,9 @@ constexpr SiteBoxPlace kSiteBoxPlaces[search::kPresetSiteCount] = {
 // Every column shows without scrolling sideways: the name and the address
 // gave up room for the share's netdisk and code.
 std::vector<ColumnDescription> ResultColumns() {
-  return {{Gbk("序号"), 50},     {Gbk("名称"), 240}, {Gbk("地址"), 155},
-          {Gbk("下载次数"), 80}, {Gbk("网盘"), 70},  {Gbk("提取码"), 55}};
+  // Together within the list's width less its scroll bar: no sideways scrolling.
+  return {{Gbk("序号"), 50}, {Gbk("名称"), 200},  {Gbk("地址"), 135}, {Gbk("下载次数"), 70},
+          {Gbk("网盘"), 70}, {Gbk("提取码"), 55}, {Gbk("状态"), 70}};
 }
 
 // What a site's box says when its netdisk has closed: its search still runs,
@@ -92,7 +93,10 @@ FormDescription Build() {
                          {kCopyTitleItem, Gbk(kCopyTitleItem)},
                          {kOnlyNetdiskItem, Gbk(kOnlyNetdiskItem)},
                          {kExportItem, Gbk(kExportItem)},
-                         {kExportCsvItem, Gbk(kExportCsvItem)}}});
+                         {kExportCsvItem, Gbk(kExportCsvItem)},
+                         {kCheckItem, Gbk(kCheckItem)},
+                         {kCheckAllItem, Gbk(kCheckAllItem)},
+                         {kHideDeadItem, Gbk(kHideDeadItem)}}});
   return form;
 }
 

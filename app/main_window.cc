@@ -5,6 +5,7 @@
 #include "app/program_skin.h"
 #include "app/results.h"
 #include "app/search_launch.h"
+#include "app/share_checks.h"
 #include "net/network.h"
 #include "text/codec.h"
 
@@ -59,6 +60,9 @@ void MainWindow::Handle(WindowId window, const Event& event) {
       if (event.control == kOnlyNetdiskItem) OnlyThisNetdisk(m_runtime, m_program, m_window);
       if (event.control == kExportItem) Export(m_runtime, m_window);
       if (event.control == kExportCsvItem) ExportCsv(m_runtime, m_window);
+      if (event.control == kCheckItem) CheckSelected(m_runtime, m_program, m_window);
+      if (event.control == kCheckAllItem) CheckAll(m_runtime, m_program, m_window);
+      if (event.control == kHideDeadItem) ToggleHideDead(m_runtime, m_program, m_window);
       break;
     default: break;
   }

@@ -11,12 +11,14 @@ void ApplyEnvironment(Program& program) {
     program.EngineHost = Utf8ToGbk(host);
   if (const char* url = std::getenv("FERNWICK_STATUS_URL"); url && *url)
     program.StatusDocumentUrl = Utf8ToGbk(url);
+  program.CheckerSettings.base = check::NetdiskBaseFromEnvironment();
 }
 
 void EndSearches(runtime::Runtime& runtime, Program& program) {
   runtime.BeginShutdown();
   if (program.LastSearch) program.LastSearch->Stop();  // their transfers fail at once
   program.SearchThreadTable.JoinAll();
+  if (program.ShareChecker) program.ShareChecker->Stop();  // its answers find no window
   program.ResultListLock.reset();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/worker_threads.h"
+#include "check/checker.h"
 #include "runtime/runtime.h"
 #include "search/search.h"
 #include "search/site_catalogue.h"
@@ -30,6 +31,14 @@ struct RowOrigin {
   Text domain;
   std::string shareKey;  // empty when the address is no share link
   Text openAddress;      // the share's address with its code, where it takes one
+  Text code;             // the row's extraction code, as its cell shows it
+  check::State state = check::State::Unchecked;
+};
+
+// The checks asked since a search last cleared the list, for the progress line.
+struct CheckRound {
+  int asked = 0;
+  int answered = 0;
 };
 
 struct Program {
@@ -53,6 +62,15 @@ struct Program {
   // row order. Changed with the lists, on the window's side of the runtime.
   std::vector<RowOrigin> ResultOrigins;
   std::vector<RowOrigin> FilteredOrigins;
+  // Checks whether the rows' shares are still there; made at the first check.
+  std::unique_ptr<check::Checker> ShareChecker;
+  // Where the checks go and where their answers are remembered.
+  check::CheckerOptions CheckerSettings{.base = {}, .cacheFolder = check::DefaultCacheFolder()};
+  CheckRound Checks;
+  // Told apart from the answers of checks asked before the list was cleared.
+  int CheckGeneration = 0;
+  // Dead rows are hidden, not deleted ("隐藏失效").
+  bool HideDead = false;
   // Where the searches go; the defaults unless replaced at start.
   Text EngineHost = search::kEngineHost;
   Text StatusDocumentUrl = search::kStatusDocumentUrl;

@@ -6,6 +6,7 @@
 
 #include "app/main_controls.h"
 #include "app/main_form.h"
+#include "app/share_checks.h"
 #include "search/system_texts.h"
 #include "text/codec.h"
 
@@ -50,6 +51,7 @@ void ShowRowsWhere(Runtime& rt, Program& program, WindowId main,
     const auto at = static_cast<std::size_t>(row);
     program.FilteredOrigins.push_back(at < program.ResultOrigins.size() ? program.ResultOrigins[at]
                                                                         : RowOrigin());
+    ShowRowState(rt, program, main, kFiltered, matched - 1, program.FilteredOrigins.back());
     rt.SetText(main, kKeywordLabel, Gbk("结果：") + DecimalText(rt.RowCount(main, kFiltered)));
   }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/main_controls.h"
+#include "app/share_checks.h"
 #include "search/system_texts.h"
 #include "text/codec.h"
 
@@ -41,6 +42,7 @@ void FillCode(Runtime& rt, Program& program, WindowId main, const search::FoundR
     if (origin.shareKey != copy.shareKey) continue;
     rt.SetCell(main, controls::kResults, static_cast<int>(row), controls::kCodeColumn, copy.code);
     origin.openAddress = copy.openAddress;
+    origin.code = copy.code;
     return;
   }
 }
@@ -76,10 +78,15 @@ class ResultListSink final : public search::SearchSink {
           continue;
         }
         const int serial = ++program.ResultSerial;
-        rt.AppendRow(
-            main, controls::kResults,
-            {DecimalText(serial), row.name, row.address, row.downloads, row.netdisk, row.code});
-        program.ResultOrigins.push_back({row.siteIndex, row.domain, row.shareKey, row.openAddress});
+        RowOrigin origin{
+            row.siteIndex, row.domain,
+            row.shareKey,  row.openAddress,
+            row.code,      row.closed ? check::State::Closed : check::State::Unchecked};
+        const int at = rt.AppendRow(main, controls::kResults,
+                                    {DecimalText(serial), row.name, row.address, row.downloads,
+                                     row.netdisk, row.code, StateCell(origin)});
+        ShowRowState(rt, program, main, controls::kResults, at, origin);
+        program.ResultOrigins.push_back(std::move(origin));
       }
       if (!lastToArrive) return;
       rt.RepaintList(main, controls::kResults);
@@ -143,6 +150,10 @@ void LaunchSearch(Runtime& rt, Program& program, WindowId main) {
   rt.Batch([&] {
     rt.DeleteAllRows(main, controls::kResults);
     program.ResultOrigins.clear();
+    // Answers of earlier checks still find rows of their share, but no
+    // longer count in the progress line.
+    ++program.CheckGeneration;
+    program.Checks = {};
   });
   if (rt.GetText(main, controls::kKeyword).empty()) {
     runtime::SkinMessageBox(rt, main, Gbk("请输入关键字！"), runtime::kBoxOk,

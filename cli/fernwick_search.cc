@@ -19,6 +19,8 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/results.h"
+#include "app/share_checks.h"
+#include "check/state.h"
 #include "net/network.h"
 #include "net/proxy.h"
 #include "runtime/headless/headless_runtime.h"
@@ -33,15 +35,17 @@ using namespace fernwick;
 constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|today|none] [--custom] [--custom-sites TEXT]\n"
     "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
-    "                       [--netdisk LIST] [--export] [--gbk | --json]\n"
+    "                       [--netdisk LIST] [--check] [--hide-dead] [--export]\n"
+    "                       [--gbk | --json]\n"
     "                       [--timeout SECONDS] [--proxy URL] KEYWORD\n";
 
 constexpr char kHelp[] =
     "Searches the files shared on cloud-storage sites, as the window does, and\n"
-    "prints one row per result: serial, name, address, downloads, netdisk and\n"
-    "extraction code, separated by tabs; a share found twice is one row. At the\n"
-    "end, one line per site on standard error: the domain and how it went (ok N\n"
-    "rows, no results, unreachable: REASON, blocked, unreadable).\n"
+    "prints one row per result: serial, name, address, downloads, netdisk,\n"
+    "extraction code and, with --check, the share's state, separated by tabs; a\n"
+    "share found twice is one row. At the end, one line per site on standard\n"
+    "error: the domain and how it went (ok N rows, no results, unreachable:\n"
+    "REASON, blocked, unreadable).\n"
     "\n"
     "  --sites LIST|none     preset sites by index, comma-separated (default: 1)\n"
     "  --sites today         today's netdisks instead, as custom sites\n"
@@ -54,6 +58,10 @@ constexpr char kHelp[] =
     "                        baidu, quark, aliyun, 123pan, tianyi, uc, xunlei,\n"
     "                        115, mobile, lanzou, ilanzou, ctfile, or their\n"
     "                        Chinese names as the netdisk column shows them\n"
+    "  --check               ask each share's netdisk whether it is still there and\n"
+    "                        print its state as a last column (\"state\" in JSON);\n"
+    "                        a count per state on standard error\n"
+    "  --hide-dead           with --check: leave out the rows whose share is gone\n"
     "  --export              write the export file beside the program; its path\n"
     "                        goes to standard error\n"
     "  --gbk                 print the rows as GBK bytes instead of UTF-8\n"
@@ -82,6 +90,8 @@ struct Options {
   std::optional<std::string> statusUrl;
   std::optional<std::string> filter;
   bool exportLists = false;
+  bool check = false;
+  bool hideDead = false;
   bool gbk = false;
   bool json = false;
   bool help = false;
@@ -141,6 +151,10 @@ std::optional<Options> Parse(int argc, char** argv) {
       options.custom = true;
     } else if (arg == "--gbk") {
       options.gbk = true;
+    } else if (arg == "--check") {
+      options.check = true;
+    } else if (arg == "--hide-dead") {
+      options.hideDead = true;
     } else if (arg == "--export") {
       options.exportLists = true;
     } else if (arg == "--filter" && hasValue) {
@@ -179,7 +193,8 @@ std::optional<Options> Parse(int argc, char** argv) {
       keywordSeen = true;
     }
   }
-  if (!keywordSeen || (options.gbk && options.json)) return std::nullopt;
+  if (!keywordSeen || (options.gbk && options.json) || (options.hideDead && !options.check))
+    return std::nullopt;
   return options;
 }
 
@@ -279,7 +294,7 @@ std::string Json(std::string_view text) {
 }
 
 // One row as a JSON object: its cells and where it came from.
-void PrintJson(const std::vector<Text>& cells, const app::RowOrigin& source) {
+void PrintJson(const std::vector<Text>& cells, const app::RowOrigin& source, bool checked) {
   using namespace main_controls;
   const Text& serial = cells[kSerialColumn];
   const auto text = [&](int column) { return Json(GbkToUtf8(cells[column])); };
@@ -289,8 +304,27 @@ void PrintJson(const std::vector<Text>& cells, const app::RowOrigin& source) {
       ",\"downloads\":" + text(kDownloadsColumn) + ",\"site\":" + std::to_string(source.siteIndex) +
       ",\"domain\":" + Json(GbkToUtf8(source.domain)) + ",\"netdisk\":" + text(kNetdiskColumn) +
       ",\"key\":" + Json(source.shareKey) + ",\"code\":" + text(kCodeColumn) +
-      ",\"openUrl\":" + Json(GbkToUtf8(source.openAddress)) + "}\n";
+      ",\"openUrl\":" + Json(GbkToUtf8(source.openAddress)) +
+      (checked ? ",\"state\":" + text(kStateColumn) : std::string()) + "}\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Checks the share of every row of the list on screen and waits for the
+// answers; a line on standard error says how many rows are in each state.
+void CheckEveryRow(runtime::HeadlessRuntime& rt, app::Program& program, runtime::WindowId main) {
+  // The answers change the rows under the runtime's lock, from the checker's
+  // threads: the rows are read under it too.
+  rt.Batch([&] { app::CheckAll(rt, program, main); });
+  const bool progress = IsTerminal(stderr);
+  for (;;) {
+    app::CheckRound round;
+    rt.Batch([&] { round = program.Checks; });
+    if (round.answered >= round.asked) break;
+    if (progress) std::fprintf(stderr, "\rchecks: %d/%d", round.answered, round.asked);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (progress) std::fputs("\r\033[K", stderr);
+  if (program.Checks.asked > 0) Say(GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel)));
 }
 
 }  // namespace
@@ -376,6 +410,7 @@ int main(int argc, char** argv) {
     rt.Type(main, main_controls::kFilter, Utf8ToGbk(*options->filter));
     rt.Click(main, main_controls::kFilterButton);
   }
+  if (options->check) CheckEveryRow(rt, program, main);
   if (options->exportLists) {
     if (app::Export(rt, main)) Say(GbkToUtf8(app::ExportPath(rt, main)));
   }
@@ -385,16 +420,20 @@ int main(int argc, char** argv) {
   const int rows = rt.RowCount(main, list);
   const std::vector<app::RowOrigin>& origins =
       list == main_controls::kFiltered ? program.FilteredOrigins : program.ResultOrigins;
+  // The state is a column of its own only when the rows were checked.
+  const int columns = main_controls::kColumnCount - (options->check ? 0 : 1);
   for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    const app::RowOrigin origin = at < origins.size() ? origins[at] : app::RowOrigin();
+    if (options->hideDead && check::IsDead(origin.state)) continue;
     std::vector<Text> cells;
-    for (int column = 0; column < main_controls::kColumnCount; ++column)
+    for (int column = 0; column < columns; ++column)
       cells.push_back(rt.Cell(main, list, row, column));
     if (options->netdisks &&
         options->netdisks->count(GbkToUtf8(cells[main_controls::kNetdiskColumn])) == 0)
       continue;
-    const auto at = static_cast<std::size_t>(row);
     if (options->json)
-      PrintJson(cells, at < origins.size() ? origins[at] : app::RowOrigin());
+      PrintJson(cells, origin, options->check);
     else
       PrintRow(cells, options->gbk);
   }

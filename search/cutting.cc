@@ -44,6 +44,7 @@ Text WithoutBold(TextView text) {
 void ReadShare(ResultBlock& block, TextView description, TextView title) {
   const share::RowShare found =
       share::ShareOfRow(GbkToUtf8(block.address), GbkToUtf8(title), GbkToUtf8(description));
+  block.closed = found.closed.has_value();
   if (!found.share) return;
   block.netdisk = Gbk(share::ChineseName(found.share->netdisk));
   block.shareKey = found.share->key;

@@ -22,6 +22,7 @@ struct ResultBlock {
   std::string shareKey;
   Text code;
   Text openAddress;
+  bool closed = false;
 };
 
 // A block of the older layout: the text the block pattern captured (GBK).

@@ -61,6 +61,9 @@ struct FoundRow {
   // No row of its own: the code of the share written earlier under the same
   // key, which lacked one.
   bool codeOnly = false;
+  // The address lies on a netdisk that has closed: its share is gone for
+  // good, without asking.
+  bool closed = false;
 };
 
 // Where a launch's tasks send what they find. Called from the tasks' own

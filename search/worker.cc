@@ -154,7 +154,7 @@ class Worker {
     if (block.rejected) return;
     m_waiting.push_back({m_task.siteIndex, m_task.domain, block.name, block.address,
                          block.downloads, block.netdisk, block.shareKey, block.code,
-                         block.openAddress});
+                         block.openAddress, false, block.closed});
   }
 
   // The last task still to write need not wait for the end of its pages: no

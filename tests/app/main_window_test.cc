@@ -90,8 +90,9 @@ TEST(MainWindow, ResultListsAndMenu) {
   const runtime::FormDescription& form = MainForm();
   for (const char* name : {main_controls::kResults, main_controls::kFiltered}) {
     const runtime::ControlDescription& list = *form.Control(name);
-    const std::pair<const char*, int> expected[] = {
-        {"序号", 50}, {"名称", 240}, {"地址", 155}, {"下载次数", 80}, {"网盘", 70}, {"提取码", 55}};
+    const std::pair<const char*, int> expected[] = {{"序号", 50},     {"名称", 200}, {"地址", 135},
+                                                    {"下载次数", 70}, {"网盘", 70},  {"提取码", 55},
+                                                    {"状态", 70}};
     ASSERT_EQ(list.columns.size(), std::size(expected));
     int width = 0;
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -107,9 +108,10 @@ TEST(MainWindow, ResultListsAndMenu) {
   EXPECT_FALSE(menu.visible);
   std::vector<Text> captions;
   for (const auto& item : menu.items) captions.push_back(item.caption);
-  EXPECT_EQ(captions, (std::vector<Text>{Gbk("打开资源地址"), Gbk("复制地址"),
-                                         Gbk("复制链接和提取码"), Gbk("复制标题"),
-                                         Gbk("只看此网盘"), Gbk("全部导出"), Gbk("导出CSV")}));
+  EXPECT_EQ(captions,
+            (std::vector<Text>{Gbk("打开资源地址"), Gbk("复制地址"), Gbk("复制链接和提取码"),
+                               Gbk("复制标题"), Gbk("只看此网盘"), Gbk("全部导出"), Gbk("导出CSV"),
+                               Gbk("检测有效性"), Gbk("检测全部"), Gbk("隐藏失效")}));
 }
 
 TEST(MainWindow, TheBoxOfAClosedNetdiskSaysSo) {

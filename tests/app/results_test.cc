@@ -4,18 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "app/custom_sites.h"
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "app/share_checks.h"
 #include "net/network.h"
 #include "runtime/headless/headless_runtime.h"
+#include "share/share_link.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
+#include "tools/demo_netdisk.h"
+#include "tools/share_results.h"
 
 namespace fernwick::app {
 namespace {
@@ -239,8 +246,12 @@ class ShareResultsTest : public ResultsTest {
       rt.AppendRow(main, main_controls::kResults,
                    {DecimalText(serial), Gbk(row.name), Gbk(row.address), "", Gbk(row.netdisk),
                     Gbk(row.code)});
-      program.ResultOrigins.push_back(
-          {1, "a.com", row.netdisk.empty() ? "" : row.address, Gbk(row.open)});
+      RowOrigin origin;
+      origin.siteIndex = 1;
+      origin.domain = "a.com";
+      origin.shareKey = row.netdisk.empty() ? "" : row.address;
+      origin.openAddress = Gbk(row.open);
+      program.ResultOrigins.push_back(origin);
     }
   }
   const std::vector<ShareRow> shares = {
@@ -306,18 +317,19 @@ TEST_F(ShareResultsTest, CsvHoldsEveryColumnAsUtf8WrittenWhole) {
   // Cells a spreadsheet would split or compute stay one plain cell.
   rt.AppendRow(main, main_controls::kResults,
                {"5", Gbk("a,\"b\"\r\nc"), "=HYPERLINK(\"http://x\")", "-1", "", ""});
+  rt.SetCell(main, main_controls::kResults, 0, main_controls::kStateColumn, Gbk("有效"));
   rt.Type(main, main_controls::kKeyword, Gbk("电影"));
   rt.RightClick(main, main_controls::kResults);
   ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kExportCsvItem));
   EXPECT_EQ(LastMessage(), "导出成功！");
   EXPECT_EQ(rt.ShownFiles().back(), rt.ProgramDirectory() + "/" + Gbk("电影资源列表.csv"));
   EXPECT_EQ(dir.Read("电影资源列表.csv"),
-            "\xEF\xBB\xBF序号,名称,地址,下载次数,网盘,提取码\r\n"
-            "1,甲,https://pan.baidu.com/s/1abc,,百度网盘,i9vz\r\n"
-            "2,乙,https://www.alipan.com/s/qLVg,,阿里云盘,8b2k\r\n"
-            "3,丙,http://a.com/page,,,\r\n"
-            "4,丁,https://pan.baidu.com/s/1def,,百度网盘,\r\n"
-            "5,\"a,\"\"b\"\"\r\nc\",\"'=HYPERLINK(\"\"http://x\"\")\",'-1,,\r\n");
+            "\xEF\xBB\xBF序号,名称,地址,下载次数,网盘,提取码,状态\r\n"
+            "1,甲,https://pan.baidu.com/s/1abc,,百度网盘,i9vz,有效\r\n"
+            "2,乙,https://www.alipan.com/s/qLVg,,阿里云盘,8b2k,\r\n"
+            "3,丙,http://a.com/page,,,,\r\n"
+            "4,丁,https://pan.baidu.com/s/1def,,百度网盘,,\r\n"
+            "5,\"a,\"\"b\"\"\r\nc\",\"'=HYPERLINK(\"\"http://x\"\")\",'-1,,,\r\n");
   // The text export beside it keeps its bytes: names and addresses only.
   Export(rt, main);
   EXPECT_EQ(Text(dir.Read("电影资源列表.txt")).bytes().rfind(Gbk("甲      https://").bytes(), 0),
@@ -326,6 +338,138 @@ TEST_F(ShareResultsTest, CsvHoldsEveryColumnAsUtf8WrittenWhole) {
   rt.SetText(main, main_controls::kKeyword, "sub/x");
   EXPECT_FALSE(ExportCsv(rt, main));
   EXPECT_EQ(LastMessage().rfind("导出失败！\r\n", 0), 0u);
+}
+
+TEST_F(ShareResultsTest, HidingDeadRowsNeverDeletesThem) {
+  FillShares();
+  program.ResultOrigins[0].state = check::State::Dead;
+  program.ResultOrigins[1].state = check::State::Valid;
+  program.ResultOrigins[3].state = check::State::Closed;
+  const auto hidden = [&](const char* list) {
+    std::vector<int> rows;
+    for (int row = 0; row < rt.RowCount(main, list); ++row)
+      if (rt.IsRowHidden(main, list, row)) rows.push_back(row);
+    return rows;
+  };
+  rt.RightClick(main, main_controls::kResults);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kHideDeadItem));
+  EXPECT_EQ(hidden(main_controls::kResults), (std::vector<int>{0, 3}));
+  EXPECT_EQ(rt.RowCount(main, main_controls::kResults), 4);
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel)), "已隐藏失效：2");
+  // A filtered list made meanwhile keeps them hidden too.
+  rt.SetSelection(main, main_controls::kResults, 3);
+  OnlyThisNetdisk(rt, program, main);
+  EXPECT_EQ(hidden(main_controls::kFiltered), (std::vector<int>{0, 1}));
+  rt.RightClick(main, main_controls::kFiltered);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kHideDeadItem));
+  EXPECT_TRUE(hidden(main_controls::kResults).empty());
+  EXPECT_TRUE(hidden(main_controls::kFiltered).empty());
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel)), "已显示全部");
+}
+
+// The checks of the rows' shares against the demo netdisk, as the menu asks
+// them: every state a row can take, one request per share, answers
+// remembered.
+TEST_F(ResultsTest, CheckAllGivesEveryRowItsStateAndColour) {
+  using share::Netdisk;
+  using tools::DemoShareKind;
+  tools::DemoNetdisk server({.port = 0, .slowMs = 200});
+  ASSERT_TRUE(server.Start());
+  program.CheckerSettings = {.base = server.Base(), .cacheFolder = dir.Path() / "cache"};
+  struct Case {
+    std::string address;
+    std::string code;
+    std::string state;
+    std::optional<std::uint32_t> colour;
+  };
+  const auto demo = [](Netdisk netdisk, DemoShareKind kind) {
+    return tools::DemoShareAddress(netdisk, kind);
+  };
+  const auto codeOf = [](const std::string& address) {
+    return tools::DemoCodeOf(share::RecognizeAddress(address)->key);
+  };
+  const std::string needsCode = demo(Netdisk::Baidu, DemoShareKind::NeedsCode);
+  const std::string wrongCode = demo(Netdisk::Quark, DemoShareKind::WrongCode);
+  const std::string dead = demo(Netdisk::Aliyun, DemoShareKind::Dead);
+  const Case cases[] = {
+      {demo(Netdisk::Baidu, DemoShareKind::Valid), "", "有效", 0x2E7D32},
+      {needsCode, "", "需提取码", 0xB26A00},
+      {needsCode, codeOf(needsCode), "有效", 0x2E7D32},
+      {wrongCode, tools::CodeOfShare(share::RecognizeAddress(wrongCode)->key), "提取码错误",
+       0xB26A00},
+      {dead, "", "已失效", 0x9E9E9E},
+      {dead, "", "已失效", 0x9E9E9E},  // the same share again: asked once
+      {demo(Netdisk::Tianyi, DemoShareKind::Limited), "", "受限", 0x1565C0},
+      {demo(Netdisk::Lanzou, DemoShareKind::Challenge), "", "受限", 0x1565C0},
+      {demo(Netdisk::Pan123, DemoShareKind::Malformed), "", "未知", std::nullopt},
+      {demo(Netdisk::Ctfile, DemoShareKind::Slow), "", "有效", 0x2E7D32},
+      {"https://pan.xunlei.com/s/VNabcdefghijklmnopqrstuv", "", "不支持", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<share::ShareLink> link = share::RecognizeAddress(c.address);
+    ASSERT_TRUE(link) << c.address;
+    rt.AppendRow(main, main_controls::kResults,
+                 {"1", Gbk("甲"), Gbk(c.address), "", Gbk(share::ChineseName(link->netdisk)),
+                  Gbk(c.code), Gbk("未检测")});
+    RowOrigin origin;
+    origin.shareKey = link->key;
+    origin.code = Gbk(c.code);
+    program.ResultOrigins.push_back(origin);
+  }
+  // A closed netdisk's row and a row that is no share are asked nothing.
+  rt.AppendRow(main, main_controls::kResults,
+               {"1", Gbk("乙"), "http://dbank.com/x", "", "", "", Gbk("已停服")});
+  RowOrigin closed;
+  closed.state = check::State::Closed;
+  program.ResultOrigins.push_back(closed);
+  rt.AppendRow(main, main_controls::kResults, {"1", Gbk("丙"), "http://a.com/page"});
+  program.ResultOrigins.push_back({});
+
+  rt.RightClick(main, main_controls::kResults);
+  ASSERT_TRUE(rt.ChooseMenuItem(main_controls::kCheckAllItem));
+  const auto waitForAnswers = [&] {
+    for (int tick = 0; tick < 1000; ++tick) {
+      app::CheckRound round;
+      rt.Batch([&] { round = program.Checks; });
+      if (round.answered >= round.asked) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitForAnswers());
+  rt.Batch([&] {
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+      SCOPED_TRACE(cases[row].address + " " + cases[row].code);
+      const int at = static_cast<int>(row);
+      EXPECT_EQ(GbkToUtf8(rt.Cell(main, main_controls::kResults, at, main_controls::kStateColumn)),
+                cases[row].state);
+      EXPECT_EQ(rt.RowColour(main, main_controls::kResults, at), cases[row].colour);
+    }
+    const int closedRow = static_cast<int>(std::size(cases));
+    EXPECT_EQ(
+        GbkToUtf8(rt.Cell(main, main_controls::kResults, closedRow, main_controls::kStateColumn)),
+        "已停服");
+    EXPECT_EQ(rt.Cell(main, main_controls::kResults, closedRow + 1, main_controls::kStateColumn),
+              "");
+    EXPECT_EQ(program.Checks.asked, 10);
+    EXPECT_EQ(
+        GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel)),
+        "检测完成：有效 3，需提取码 1，提取码错误 1，已失效 2，受限 2，未知 1，不支持 1，已停服 "
+        "1");
+  });
+  const auto asked = [&](const std::string& part) {
+    int count = 0;
+    for (const tools::SeenRequest& request : server.Requests())
+      count += request.target.find(part) != std::string::npos;
+    return count;
+  };
+  EXPECT_EQ(asked(share::RecognizeAddress(dead)->id), 1);
+  EXPECT_EQ(asked("dbank"), 0);
+  // Asked again, every answer is still remembered: no request goes out.
+  const std::size_t requests = server.Requests().size();
+  rt.Batch([&] { CheckAll(rt, program, main); });
+  ASSERT_TRUE(waitForAnswers());
+  EXPECT_EQ(server.Requests().size(), requests);
 }
 
 // --- The custom sites window ---

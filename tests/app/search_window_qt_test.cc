@@ -1,15 +1,18 @@
 // A search in the real window (offscreen) against the demo engine.
 #include <gtest/gtest.h>
+#include <QtGui/QBrush>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
 
 #include <chrono>
+#include <optional>
 #include <set>
 
 #include "app/main_form.h"
 #include "app/main_window.h"
+#include "app/share_checks.h"
 #include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "tests/app/main_window_fixture.h"
@@ -18,6 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 #include "tools/demo_engine.h"
+#include "tools/demo_netdisk.h"
 
 namespace fernwick::app {
 namespace {
@@ -120,6 +124,68 @@ TEST_F(SearchWindowTest, TheWindowLivesWhileTheStatusDocumentIsAwaited) {
   EXPECT_FALSE(rt.WindowExists(main));
   EXPECT_EQ(program.SearchThreadTable.Running(), 0);
   EXPECT_EQ(engine->Requests().size(), 0u);  // no task was started
+}
+
+// Today's netdisks' share pages, checked against the demo netdisk.
+class CheckWindowTest : public SearchWindowTest {
+ protected:
+  void SearchShares(int slowMs) {
+    netdisk = std::make_unique<tools::DemoNetdisk>(tools::DemoNetdiskOptions{.slowMs = slowMs});
+    ASSERT_TRUE(netdisk->Start());
+    program.CheckerSettings = {.base = netdisk->Base(), .cacheFolder = dir.Path() / "cache"};
+    Open({.pages = 2, .results = 11, .layout = tools::PageLayout::Shares});
+    // 百度网盘 is ticked from the start.
+    program.CustomSitesText = "pan.quark.cn;123pan.com";
+    rt.SetChecked(main, main_controls::kCustomBox, true);
+    rt.SetText(main, main_controls::kKeyword, "k");
+    QTest::mouseClick(rt.ControlWidget(main, main_controls::kSearchButton), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return AllWorkersEnded(); }, 20000));
+    PumpUntil([&] { return false; }, 50);  // the last posted rows
+    ASSERT_GT(Results()->model()->rowCount(), 20);
+  }
+  QString Progress() {
+    return qobject_cast<QLabel*>(rt.ControlWidget(main, main_controls::kProgressLabel))->text();
+  }
+  std::unique_ptr<tools::DemoNetdisk> netdisk;
+};
+
+TEST_F(CheckWindowTest, StatesAndColoursReachTheListWhileTheWindowResponds) {
+  SearchShares(300);
+  CheckAll(rt, program, main);
+  EXPECT_TRUE(Progress().startsWith(QStringLiteral("检测中：0/")));
+  ASSERT_TRUE(PumpUntil([&] { return Progress().startsWith(QStringLiteral("检测完成")); }, 60000));
+  const QAbstractItemModel* model = Results()->model();
+  std::set<QString> states;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex cell = model->index(row, main_controls::kStateColumn);
+    const QString state = cell.data().toString();
+    states.insert(state);
+    const auto at = static_cast<std::size_t>(row);
+    const std::optional<std::uint32_t> colour = StateColour(program.ResultOrigins[at].state);
+    const QVariant painted = cell.data(Qt::ForegroundRole);
+    EXPECT_EQ(painted.isValid()
+                  ? std::optional<std::uint32_t>(painted.value<QBrush>().color().rgb() & 0xFFFFFFu)
+                  : std::nullopt,
+              colour)
+        << state.toStdString();
+  }
+  for (const char* state : {"有效", "需提取码", "已失效", "受限", "未知"})
+    EXPECT_TRUE(states.contains(QString::fromUtf8(state))) << state;
+  EXPECT_FALSE(states.contains(QStringLiteral("检测中")));
+}
+
+TEST_F(CheckWindowTest, ClosingMidCheckEndsEveryCheckAtOnce) {
+  SearchShares(20000);  // slow shares stay unanswered until the end
+  CheckAll(rt, program, main);
+  ASSERT_TRUE(PumpUntil([&] { return program.Checks.answered > 0; }, 20000));
+  const auto start = std::chrono::steady_clock::now();
+  {
+    testing::Watchdog watchdog("closing the window while shares are checked");
+    rt.WindowWidget(main)->close();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(rt.WindowExists(main));
+  EXPECT_LT(program.Checks.answered, program.Checks.asked);
 }
 
 }  // namespace

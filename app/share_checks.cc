@@ -1,0 +1,184 @@
+#include "app/share_checks.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/main_controls.h"
+#include "share/share_link.h"
+#include "text/codec.h"
+
+namespace fernwick::app {
+namespace {
+
+using check::State;
+using runtime::Runtime;
+using runtime::WindowId;
+using namespace main_controls;
+
+constexpr std::array<std::string_view, 2> kLists = {kResults, kFiltered};
+
+// A share as one check asks it: the same key with another code is another
+// question.
+using Question = std::pair<std::string, Text>;
+
+std::vector<RowOrigin>& OriginsOf(Program& program, std::string_view list) {
+  return list == kResults ? program.ResultOrigins : program.FilteredOrigins;
+}
+
+std::string_view ListOnScreen(Runtime& rt, WindowId main) {
+  return rt.IsVisible(main, kFiltered) ? std::string_view(kFiltered) : std::string_view(kResults);
+}
+
+void Paint(Runtime& rt, const Program& program, WindowId main, std::string_view list, int row,
+           const RowOrigin& origin) {
+  rt.SetCell(main, list, row, kStateColumn, StateCell(origin));
+  rt.SetRowColour(main, list, row, StateColour(origin.state));
+  rt.SetRowHidden(main, list, row, program.HideDead && check::IsDead(origin.state));
+}
+
+// Every row of both lists that asks `question` takes `state`.
+template <typename Asks>
+void SetState(Runtime& rt, Program& program, WindowId main, const Asks& asks, State state) {
+  for (const std::string_view list : kLists) {
+    std::vector<RowOrigin>& origins = OriginsOf(program, list);
+    for (std::size_t row = 0; row < origins.size(); ++row) {
+      RowOrigin& origin = origins[row];
+      if (origin.shareKey.empty() || !asks(origin)) continue;
+      origin.state = state;
+      Paint(rt, program, main, list, static_cast<int>(row), origin);
+    }
+  }
+}
+
+// While checks are out, how many have come back; then how many rows of the
+// list on screen are in each state.
+void ShowCheckProgress(Runtime& rt, Program& program, WindowId main) {
+  const CheckRound& round = program.Checks;
+  if (round.answered < round.asked) {
+    rt.SetText(main, kProgressLabel,
+               Gbk("检测中：") + DecimalText(round.answered) + "/" + DecimalText(round.asked));
+    return;
+  }
+  std::array<int, check::kStateCount> rows{};
+  for (const RowOrigin& origin : OriginsOf(program, ListOnScreen(rt, main)))
+    if (!StateCell(origin).empty()) ++rows[static_cast<std::size_t>(origin.state)];
+  Text line = Gbk("检测完成：");
+  bool first = true;
+  for (int state = 0; state < check::kStateCount; ++state) {
+    const int count = rows[static_cast<std::size_t>(state)];
+    if (count == 0) continue;
+    if (!first) line += Gbk("，");
+    first = false;
+    line += Utf8ToGbk(check::StateText(static_cast<State>(state))) + " " + DecimalText(count);
+  }
+  rt.SetText(main, kProgressLabel, line);
+}
+
+// Asks the checker about the shares of `rows` of `list`, each share and code
+// once, however many rows hold it; those already being checked are not
+// asked again.
+void CheckRows(Runtime& rt, Program& program, WindowId main, std::string_view list,
+               const std::vector<int>& rows) {
+  const std::vector<RowOrigin>& origins = OriginsOf(program, list);
+  std::map<Question, share::ShareLink> questions;
+  for (const int row : rows) {
+    const RowOrigin& origin = origins[static_cast<std::size_t>(row)];
+    if (origin.shareKey.empty() || origin.state == State::Checking || origin.state == State::Closed)
+      continue;
+    Question question{origin.shareKey, origin.code};
+    if (questions.contains(question)) continue;
+    std::optional<share::ShareLink> link =
+        share::RecognizeAddress(GbkToUtf8(rt.Cell(main, list, row, kAddressColumn)));
+    if (link && link->key == origin.shareKey) questions.emplace(std::move(question), *link);
+  }
+  if (questions.empty()) return;
+  SetState(
+      rt, program, main,
+      [&](const RowOrigin& origin) {
+        return questions.contains({origin.shareKey, origin.code});
+      },
+      State::Checking);
+  if (!program.ShareChecker)
+    program.ShareChecker = std::make_unique<check::Checker>(program.CheckerSettings);
+  program.Checks.asked += static_cast<int>(questions.size());
+  ShowCheckProgress(rt, program, main);
+  for (auto& [question, link] : questions) {
+    // The answer comes on a checker thread, or at once when it needs no
+    // request; either way it reaches the rows in the window's turn.
+    auto done = [&rt, &program, main, question, generation = program.CheckGeneration](State state) {
+      rt.Post([&rt, &program, main, question, generation, state] {
+        SetState(
+            rt, program, main,
+            [&](const RowOrigin& origin) {
+              return origin.shareKey == question.first && origin.code == question.second;
+            },
+            state);
+        if (generation != program.CheckGeneration) return;  // a search cleared the list since
+        ++program.Checks.answered;
+        ShowCheckProgress(rt, program, main);
+      });
+    };
+    program.ShareChecker->Check(link, question.second.bytes(), std::move(done));
+  }
+}
+
+}  // namespace
+
+Text StateCell(const RowOrigin& origin) {
+  if (origin.shareKey.empty() && origin.state != State::Closed) return {};
+  return Utf8ToGbk(check::StateText(origin.state));
+}
+
+std::optional<std::uint32_t> StateColour(State state) {
+  switch (state) {
+    case State::Valid: return 0x2E7D32;  // green
+    case State::NeedsCode:
+    case State::WrongCode: return 0xB26A00;  // amber
+    case State::Dead:
+    case State::Closed: return 0x9E9E9E;   // greyed
+    case State::Limited: return 0x1565C0;  // blue
+    default: return std::nullopt;
+  }
+}
+
+void CheckSelected(Runtime& rt, Program& program, WindowId main) {
+  const std::string_view list = ListOnScreen(rt, main);
+  const int row = rt.Selection(main, list);
+  if (row < 0 || static_cast<std::size_t>(row) >= OriginsOf(program, list).size()) return;
+  CheckRows(rt, program, main, list, {row});
+}
+
+void CheckAll(Runtime& rt, Program& program, WindowId main) {
+  const std::string_view list = ListOnScreen(rt, main);
+  std::vector<int> rows(OriginsOf(program, list).size());
+  for (std::size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<int>(row);
+  CheckRows(rt, program, main, list, rows);
+}
+
+void ToggleHideDead(Runtime& rt, Program& program, WindowId main) {
+  program.HideDead = !program.HideDead;
+  int hidden = 0;
+  const std::string_view onScreen = ListOnScreen(rt, main);
+  for (const std::string_view list : kLists) {
+    const std::vector<RowOrigin>& origins = OriginsOf(program, list);
+    for (std::size_t row = 0; row < origins.size(); ++row) {
+      const bool hide = program.HideDead && check::IsDead(origins[row].state);
+      rt.SetRowHidden(main, list, static_cast<int>(row), hide);
+      if (hide && list == onScreen) ++hidden;
+    }
+  }
+  rt.SetText(main, kProgressLabel,
+             program.HideDead ? Gbk("已隐藏失效：") + DecimalText(hidden) : Gbk("已显示全部"));
+}
+
+void ShowRowState(Runtime& rt, const Program& program, WindowId main, std::string_view list,
+                  int row, const RowOrigin& origin) {
+  if (origin.state == State::Unchecked) return;  // as the row was written
+  rt.SetRowColour(main, list, row, StateColour(origin.state));
+  rt.SetRowHidden(main, list, row, program.HideDead && check::IsDead(origin.state));
+}
+
+}  // namespace fernwick::app
