@@ -88,8 +88,8 @@ long long NumberOf(std::string_view key) {
 enum class Outcome { Valid, HasCode, NeedsCode, WrongCode, Dead, Limited, Challenge, Malformed };
 
 // `code`: the code the request carries (empty: none), or nothing where the
-// request cannot carry one.
-Outcome OutcomeOf(std::string_view key, const std::optional<std::string>& code) {
+// request cannot carry one. `limits`: false makes limited shares valid.
+Outcome OutcomeOf(std::string_view key, const std::optional<std::string>& code, bool limits) {
   switch (DemoKindOf(key)) {
     case DemoShareKind::Valid:
     case DemoShareKind::Slow: return Outcome::Valid;
@@ -99,8 +99,8 @@ Outcome OutcomeOf(std::string_view key, const std::optional<std::string>& code) 
       if (code->empty()) return Outcome::NeedsCode;
       return *code == DemoCodeOf(key) ? Outcome::Valid : Outcome::WrongCode;
     case DemoShareKind::Dead: return Outcome::Dead;
-    case DemoShareKind::Limited: return Outcome::Limited;
-    case DemoShareKind::Challenge: return Outcome::Challenge;
+    case DemoShareKind::Limited: return limits ? Outcome::Limited : Outcome::Valid;
+    case DemoShareKind::Challenge: return limits ? Outcome::Challenge : Outcome::Valid;
     case DemoShareKind::Malformed: return Outcome::Malformed;
   }
   return Outcome::Malformed;
@@ -118,8 +118,13 @@ Answer NotFound() {
   return {404, "404 Not Found", "text/plain", {}, {}};
 }
 
+// Ids are echoed as they came: bytes that are no UTF-8 become U+FFFD.
 Answer JsonAnswer(const Json& json, int status = 200) {
-  return {status, json.dump(), "application/json;charset=UTF-8", {}, {}};
+  return {status,
+          json.dump(-1, ' ', false, Json::error_handler_t::replace),
+          "application/json;charset=UTF-8",
+          {},
+          {}};
 }
 
 Answer HtmlAnswer(std::string html, int status = 200) {
@@ -172,7 +177,8 @@ std::string JsonString(const Json& json, const char* name) {
 }
 
 // 百度: verify, then list.
-Answer Baidu(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Baidu(const httplib::Request& request, std::string_view path, std::string& key,
+             bool limits) {
   const bool verify = path == "share/verify" && request.method == "POST";
   const bool list = path == "share/list" && request.method == "GET";
   if (!verify && !list) return NotFound();
@@ -190,7 +196,7 @@ Answer Baidu(const httplib::Request& request, std::string_view path, std::string
     const std::optional<std::string> randsk = CookieOf(request, "BDCLND");
     code = !randsk ? std::string() : *randsk == RandskOf(key) ? DemoCodeOf(key) : "-";
   }
-  const Outcome outcome = OutcomeOf(key, code);
+  const Outcome outcome = OutcomeOf(key, code, limits);
   const long long requestId = NumberOf(key) * 1000 + 7;
   const auto error = [&](int errnoValue) {
     return JsonAnswer(Json{{"errno", errnoValue}, {"err_msg", ""}, {"request_id", requestId}});
@@ -238,7 +244,8 @@ Answer TooMany(Json json) {
 }
 
 // 夸克: a token for the code, then the share's files with it.
-Answer Quark(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Quark(const httplib::Request& request, std::string_view path, std::string& key,
+             bool limits) {
   const bool token = path == "1/clouddrive/share/sharepage/token" && request.method == "POST";
   const bool detail = path == "1/clouddrive/share/sharepage/detail" && request.method == "GET";
   if (!token && !detail) return NotFound();
@@ -253,7 +260,7 @@ Answer Quark(const httplib::Request& request, std::string_view path, std::string
     // The stoken stands for the code the token took.
     code = ParamOr(request, "stoken") == StokenOf(key) ? DemoCodeOf(key) : "-";
   }
-  const Outcome outcome = OutcomeOf(key, code);
+  const Outcome outcome = OutcomeOf(key, code, limits);
   const auto error = [](int status, int value, std::string_view message) {
     return JsonAnswer(Json{{"status", status},
                            {"code", value},
@@ -304,14 +311,15 @@ Answer Quark(const httplib::Request& request, std::string_view path, std::string
 }
 
 // 阿里: the share's name and file count; it asks for no code.
-Answer Aliyun(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Aliyun(const httplib::Request& request, std::string_view path, std::string& key,
+              bool limits) {
   if (path != "adrive/v3/share_link/get_share_by_anonymous" || request.method != "POST")
     return NotFound();
   std::string id = JsonString(BodyJson(request), "share_id");
   if (id.empty()) id = ParamOr(request, "share_id");
   if (id.empty()) return NotFound();
   key = "aliyun:" + id;
-  const Outcome outcome = OutcomeOf(key, std::nullopt);
+  const Outcome outcome = OutcomeOf(key, std::nullopt, limits);
   switch (outcome) {
     case Outcome::Dead:
       return JsonAnswer(Json{{"code", "NotFound.ShareLink"},
@@ -340,12 +348,13 @@ Answer Aliyun(const httplib::Request& request, std::string_view path, std::strin
 }
 
 // 123: the share's information, HasPwd for one with a code.
-Answer Pan123(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Pan123(const httplib::Request& request, std::string_view path, std::string& key,
+              bool limits) {
   if (path != "api/share/info" || request.method != "GET") return NotFound();
   const std::string id = ParamOr(request, "shareKey");
   if (id.empty()) return NotFound();
   key = "123pan:" + id;
-  const Outcome outcome = OutcomeOf(key, std::nullopt);
+  const Outcome outcome = OutcomeOf(key, std::nullopt, limits);
   switch (outcome) {
     case Outcome::Dead:
       return JsonAnswer(Json{{"code", 5103}, {"message", "分享页面不存在"}, {"data", nullptr}});
@@ -367,7 +376,8 @@ Answer Pan123(const httplib::Request& request, std::string_view path, std::strin
 }
 
 // 天翼: the share by its code, "ID（访问码：CODE）" when a code is given.
-Answer Tianyi(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Tianyi(const httplib::Request& request, std::string_view path, std::string& key,
+              bool limits) {
   if (path != "api/open/share/getShareInfoByCodeV2.action" || request.method != "GET")
     return NotFound();
   if (request.get_header_value("sign-type") != "1") {
@@ -384,7 +394,7 @@ Answer Tianyi(const httplib::Request& request, std::string_view path, std::strin
   }
   if (id.empty()) return NotFound();
   key = "tianyi:" + id;
-  const Outcome outcome = OutcomeOf(key, code);
+  const Outcome outcome = OutcomeOf(key, code, limits);
   switch (outcome) {
     case Outcome::WrongCode:
       return JsonAnswer(Json{{"res_code", "ErrorAccessCode"}, {"res_message", "访问码错误"}});
@@ -434,13 +444,14 @@ std::string Page(std::string_view title, std::string_view body) {
 }
 
 // 蓝奏: the share's page; a code is typed into it, never carried by the link.
-Answer Lanzou(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Lanzou(const httplib::Request& request, std::string_view path, std::string& key,
+              bool limits) {
   if (request.method != "GET") return NotFound();
   const std::string id = PageId(path, {"tp/", "s/", ""});
   if (id.empty()) return NotFound();
   key = "lanzou:" + id;
   const std::string name = FileNameOf(key);
-  switch (OutcomeOf(key, std::nullopt)) {
+  switch (OutcomeOf(key, std::nullopt, limits)) {
     case Outcome::HasCode:
       return HtmlAnswer(
           Page("文件 - 蓝奏云",
@@ -470,13 +481,13 @@ Answer Lanzou(const httplib::Request& request, std::string_view path, std::strin
 }
 
 // UC: the share's page, the code in "?password=".
-Answer Uc(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Uc(const httplib::Request& request, std::string_view path, std::string& key, bool limits) {
   if (request.method != "GET") return NotFound();
   const std::string id = PageId(path, {"s/"});
   if (id.empty()) return NotFound();
   key = "uc:" + id;
   const std::string name = FileNameOf(key);
-  switch (OutcomeOf(key, ParamOr(request, "password"))) {
+  switch (OutcomeOf(key, ParamOr(request, "password"), limits)) {
     case Outcome::NeedsCode:
       return HtmlAnswer(Page("UC网盘", "<div class=\"pwd-box\">请输入提取码</div>"));
     case Outcome::WrongCode:
@@ -495,7 +506,8 @@ Answer Uc(const httplib::Request& request, std::string_view path, std::string& k
 }
 
 // 115: the share's first files, the code in "receive_code".
-Answer Pan115(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Pan115(const httplib::Request& request, std::string_view path, std::string& key,
+              bool limits) {
   if (path != "share/snap" || request.method != "GET") return NotFound();
   const std::string id = ParamOr(request, "share_code");
   if (id.empty()) return NotFound();
@@ -503,7 +515,7 @@ Answer Pan115(const httplib::Request& request, std::string_view path, std::strin
   const auto error = [](int value, std::string_view message) {
     return Json{{"state", false}, {"error", message}, {"errno", value}, {"data", Json::array()}};
   };
-  const Outcome outcome = OutcomeOf(key, ParamOr(request, "receive_code"));
+  const Outcome outcome = OutcomeOf(key, ParamOr(request, "receive_code"), limits);
   switch (outcome) {
     case Outcome::NeedsCode: return JsonAnswer(error(4100012, "请输入访问码"));
     case Outcome::WrongCode: return JsonAnswer(error(4100008, "访问码错误"));
@@ -535,7 +547,8 @@ Answer Pan115(const httplib::Request& request, std::string_view path, std::strin
 }
 
 // 城通: a file ("path=f") or folder ("path=d") share, the code in "passcode".
-Answer Ctfile(const httplib::Request& request, std::string_view path, std::string& key) {
+Answer Ctfile(const httplib::Request& request, std::string_view path, std::string& key,
+              bool limits) {
   if (path != "getfile.php" || request.method != "GET") return NotFound();
   const std::string kind = ParamOr(request, "path");
   const std::string id = ParamOr(request, "f");
@@ -544,7 +557,7 @@ Answer Ctfile(const httplib::Request& request, std::string_view path, std::strin
   const auto error = [](int value, std::string_view message) {
     return JsonAnswer(Json{{"code", value}, {"message", message}});
   };
-  const Outcome outcome = OutcomeOf(key, ParamOr(request, "passcode"));
+  const Outcome outcome = OutcomeOf(key, ParamOr(request, "passcode"), limits);
   switch (outcome) {
     case Outcome::NeedsCode: return error(401, "请输入提取码");
     case Outcome::WrongCode: return error(401, "提取码错误");
@@ -568,19 +581,20 @@ Answer Ctfile(const httplib::Request& request, std::string_view path, std::strin
 
 // The answer to `request` at `path` (after "/<keyname>/") of `netdisk`, with
 // the share it asked about.
-Answer AnswerOf(Netdisk netdisk, const httplib::Request& request, std::string_view path) {
+Answer AnswerOf(Netdisk netdisk, const httplib::Request& request, std::string_view path,
+                bool limits) {
   Answer answer;
   std::string key;
   switch (netdisk) {
-    case Netdisk::Baidu: answer = Baidu(request, path, key); break;
-    case Netdisk::Quark: answer = Quark(request, path, key); break;
-    case Netdisk::Aliyun: answer = Aliyun(request, path, key); break;
-    case Netdisk::Pan123: answer = Pan123(request, path, key); break;
-    case Netdisk::Tianyi: answer = Tianyi(request, path, key); break;
-    case Netdisk::Lanzou: answer = Lanzou(request, path, key); break;
-    case Netdisk::Uc: answer = Uc(request, path, key); break;
-    case Netdisk::Pan115: answer = Pan115(request, path, key); break;
-    case Netdisk::Ctfile: answer = Ctfile(request, path, key); break;
+    case Netdisk::Baidu: answer = Baidu(request, path, key, limits); break;
+    case Netdisk::Quark: answer = Quark(request, path, key, limits); break;
+    case Netdisk::Aliyun: answer = Aliyun(request, path, key, limits); break;
+    case Netdisk::Pan123: answer = Pan123(request, path, key, limits); break;
+    case Netdisk::Tianyi: answer = Tianyi(request, path, key, limits); break;
+    case Netdisk::Lanzou: answer = Lanzou(request, path, key, limits); break;
+    case Netdisk::Uc: answer = Uc(request, path, key, limits); break;
+    case Netdisk::Pan115: answer = Pan115(request, path, key, limits); break;
+    case Netdisk::Ctfile: answer = Ctfile(request, path, key, limits); break;
     default: return NotFound();  // 迅雷, 移动, 蓝奏优享: no check asks them
   }
   answer.key = std::move(key);
@@ -673,7 +687,8 @@ void DemoNetdisk::State::Serve(const httplib::Request& request, httplib::Respons
         netdisk = static_cast<Netdisk>(i);
     }
   }
-  const Answer answer = netdisk ? AnswerOf(*netdisk, request, path.substr(slash + 1)) : NotFound();
+  const Answer answer =
+      netdisk ? AnswerOf(*netdisk, request, path.substr(slash + 1), options.limits) : NotFound();
   if (!answer.key.empty() && DemoKindOf(answer.key) == DemoShareKind::Slow) Delay(options.slowMs);
   response.status = answer.status;
   if (!answer.location.empty()) response.set_header("Location", answer.location);

@@ -60,6 +60,9 @@ inline constexpr int kDemoShareKindCount = static_cast<int>(DemoShareKind::Slow)
 struct DemoNetdiskOptions {
   int port = 0;  // 0: any free port
   int slowMs = 3000;
+  // False: limited and challenge shares answer as valid ones, for a check of
+  // many shares that must not pause for the limits.
+  bool limits = true;
 };
 
 struct SeenRequest {

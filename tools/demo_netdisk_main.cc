@@ -11,7 +11,7 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: fernwick-demo-netdisk [--port N] [--slow-ms N]\n");
+  std::fprintf(stderr, "usage: fernwick-demo-netdisk [--port N] [--slow-ms N] [--no-limits]\n");
 }
 
 }  // namespace
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   fernwick::tools::DemoNetdiskOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--no-limits") {
+      options.limits = false;
+      continue;
+    }
     if (i + 1 >= argc || (arg != "--port" && arg != "--slow-ms")) {
       Usage();
       return 2;

@@ -303,6 +303,12 @@ TEST_F(DemoNetdiskTest, AnswersWhatItDoesNotKnowWith404) {
   }
 }
 
+TEST_F(DemoNetdiskTest, IdsOfAnyBytesGetAnAnswer) {
+  const Exchange answer = Send(Base(), "GET", "/123pan/api/share/info?shareKey=%FF%00%C3");
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_TRUE(Json::accept(answer.body)) << answer.body;
+}
+
 TEST_F(DemoNetdiskTest, RecordsEveryRequestAsReceived) {
   const std::string target =
       "/tianyi/api/open/share/getShareInfoByCodeV2.action?noCache=1&shareCode=ab%EF%BC%88";
@@ -326,6 +332,19 @@ TEST_F(DemoNetdiskTest, RecordsEveryRequestAsReceived) {
   }
   m_netdisk.ClearRequests();
   EXPECT_TRUE(m_netdisk.Requests().empty());
+}
+
+TEST(DemoNetdiskLimits, OffMakesLimitedSharesValid) {
+  DemoNetdisk netdisk(DemoNetdiskOptions{.slowMs = 0, .limits = false});
+  ASSERT_TRUE(netdisk.Start());
+  for (const auto& [disk, valid] : {std::pair{Netdisk::Baidu, "\"server_filename\""},
+                                    std::pair{Netdisk::Lanzou, "n_filesize"}}) {
+    for (const K kind : {K::Limited, K::Challenge}) {
+      const Exchange answer = FirstRequest(netdisk.Base(), ShareOfKind(disk, kind), "");
+      EXPECT_EQ(answer.status, 200);
+      EXPECT_NE(answer.body.find(valid), std::string::npos) << answer.body;
+    }
+  }
 }
 
 TEST(DemoNetdiskStop, WakesASlowAnswer) {
