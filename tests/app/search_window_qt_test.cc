@@ -130,7 +130,9 @@ TEST_F(SearchWindowTest, TheWindowLivesWhileTheStatusDocumentIsAwaited) {
 class CheckWindowTest : public SearchWindowTest {
  protected:
   void SearchShares(int slowMs) {
-    netdisk = std::make_unique<tools::DemoNetdisk>(tools::DemoNetdiskOptions{.slowMs = slowMs});
+    // No limits: the pauses a limit brings are the pacing tests' matter.
+    netdisk = std::make_unique<tools::DemoNetdisk>(
+        tools::DemoNetdiskOptions{.slowMs = slowMs, .limits = false});
     ASSERT_TRUE(netdisk->Start());
     program.CheckerSettings = {.base = netdisk->Base(), .cacheFolder = dir.Path() / "cache"};
     Open({.pages = 2, .results = 11, .layout = tools::PageLayout::Shares});
@@ -169,7 +171,7 @@ TEST_F(CheckWindowTest, StatesAndColoursReachTheListWhileTheWindowResponds) {
               colour)
         << state.toStdString();
   }
-  for (const char* state : {"有效", "需提取码", "已失效", "受限", "未知"})
+  for (const char* state : {"有效", "需提取码", "已失效", "未知"})
     EXPECT_TRUE(states.contains(QString::fromUtf8(state))) << state;
   EXPECT_FALSE(states.contains(QStringLiteral("检测中")));
 }

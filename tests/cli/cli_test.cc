@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "share/netdisk.h"
@@ -19,6 +20,7 @@
 #include "tests/support/watchdog.h"
 #include "text/codec.h"
 #include "tools/demo_engine.h"
+#include "tools/demo_netdisk.h"
 #include "tools/result_page.h"
 #include "tools/share_results.h"
 
@@ -173,6 +175,82 @@ TEST(CliShares, RowsCarryTheirShareAndTheNetdiskOptionKeepsSome) {
     }
   }
   EXPECT_EQ(run({"--netdisk", "nosuchdisk"}).exitCode, 2);
+}
+
+// What a check of a share of the demo netdisk says, by its kind and the
+// code its row gives; the netdisk answers no limits here.
+std::string ExpectedState(const std::string& key, const std::string& code) {
+  using tools::DemoShareKind;
+  if (key.empty()) return "";  // no share: nothing to check
+  switch (tools::DemoKindOf(key)) {
+    case DemoShareKind::Dead: return "已失效";
+    case DemoShareKind::Malformed: return "未知";
+    case DemoShareKind::NeedsCode:
+    case DemoShareKind::WrongCode:
+      if (code.empty()) return "需提取码";
+      return code == tools::DemoCodeOf(key) ? "有效" : "提取码错误";
+    default: return "有效";
+  }
+}
+
+TEST(CliShares, CheckGivesEachRowItsStateAndHideDeadLeavesTheDeadOut) {
+  tools::DemoEngine engine({.pages = 2, .results = 11, .layout = tools::PageLayout::Shares});
+  ASSERT_TRUE(engine.Start());
+  tools::DemoNetdisk netdisk({.slowMs = 100, .limits = false});
+  ASSERT_TRUE(netdisk.Start());
+  testing::TempDir cache;
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = {"FERNWICK_NETDISK_BASE=" + netdisk.Base(),
+                                     "XDG_CACHE_HOME=" + cache.Str(),
+                                     FERNWICK_SEARCH_BINARY,
+                                     "--engine",
+                                     engine.Host(),
+                                     "--status-url",
+                                     "http://" + engine.Host() + "/992.txt",
+                                     "--sites",
+                                     "none",
+                                     "--custom",
+                                     "--custom-sites",
+                                     "pan.baidu.com;pan.quark.cn"};
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back("电影");
+    return RunProgram("env", args);
+  };
+  const Outcome json = run({"--check", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::map<std::string, int> states;
+  for (const std::string& line : Split(json.out, '\n')) {
+    const auto field = [&](const std::string& name) {
+      const std::size_t at = line.find("\"" + name + "\":\"");
+      if (at == std::string::npos) return std::string("?");
+      const std::size_t start = at + name.size() + 4;
+      return line.substr(start, line.find('"', start) - start);
+    };
+    if (line.empty()) continue;
+    EXPECT_EQ(field("state"), ExpectedState(field("key"), field("code"))) << line;
+    ++states[field("state")];
+  }
+  EXPECT_GE(states.size(), 4u);  // 有效, 需提取码, 提取码错误 or 已失效, 未知 ...
+  EXPECT_NE(json.err.find("检测完成：有效 " + std::to_string(states["有效"])), std::string::npos)
+      << json.err;
+
+  // As tab-separated cells the state is a last column; the dead rows can go.
+  // Every answer was remembered in the cache folder: nothing is asked again.
+  const std::size_t asked = netdisk.Requests().size();
+  const Outcome tsv = run({"--check", "--hide-dead"});
+  EXPECT_EQ(netdisk.Requests().size(), asked);
+  ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+  std::vector<std::string> lines = Split(tsv.out, '\n');
+  lines.pop_back();
+  int total = 0;
+  for (const auto& [state, count] : states) total += count;
+  EXPECT_EQ(static_cast<int>(lines.size()), total - states["已失效"]);
+  for (const std::string& line : lines) {
+    const std::vector<std::string> cells = Split(line, '\t');
+    ASSERT_EQ(cells.size(), 7u) << line;
+    EXPECT_NE(cells[6], "已失效");
+  }
+  EXPECT_EQ(RunSearch({"--hide-dead", "电影"}).exitCode, 2);  // only with --check
 }
 
 TEST_F(CliTest, GbkOutputIsTheListsBytes) {
