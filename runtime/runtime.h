@@ -136,8 +136,15 @@ class Runtime {
   virtual bool OpenWithShell(const Text& target, Text* reason = nullptr) = 0;
   // Starts a command line as a detached process; false when it cannot start.
   virtual bool RunCommand(const Text& commandLine) = 0;
-  // Shows a file manager with the file selected (its folder when none answers).
-  virtual void ShowInFileManager(const Text& path) = 0;
+  // How a request to show a file went: shown, or not with why (GBK).
+  using ShownInFileManager = std::function<void(bool shown, const Text& reason)>;
+  // Shows a file manager with the file selected; when the session has no
+  // file manager, the file's folder with the desktop's default handler.
+  // Does not wait for the file manager, which may take seconds to start:
+  // `done`, when given, runs on the user-interface thread once the outcome
+  // is known (the Qt runtime: from its event loop, after the call returned);
+  // never once shutdown has begun.
+  virtual void ShowInFileManager(const Text& path, ShownInFileManager done = {}) = 0;
 
   // --- Message boxes -------------------------------------------------------
   // Shows a box and waits for it; gives the answer, kAnswerFailed when no

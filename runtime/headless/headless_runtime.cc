@@ -289,6 +289,10 @@ Text HeadlessRuntime::ClipboardText() {
 bool HeadlessRuntime::OpenWithShell(const Text& target, Text* reason) {
   if (!OpenableAddress(target, reason)) return false;
   RecursiveLock lock(m_mutex);
+  if (!m_openFailure.empty()) {
+    if (reason != nullptr) *reason = m_openFailure;
+    return false;
+  }
   m_opened.push_back(target);
   return true;
 }
@@ -299,9 +303,15 @@ bool HeadlessRuntime::RunCommand(const Text& commandLine) {
   return true;
 }
 
-void HeadlessRuntime::ShowInFileManager(const Text& path) {
-  RecursiveLock lock(m_mutex);
-  m_shownFiles.push_back(path);
+void HeadlessRuntime::ShowInFileManager(const Text& path, ShownInFileManager done) {
+  Text failure;
+  {
+    RecursiveLock lock(m_mutex);
+    failure = m_fileManagerFailure;
+    if (failure.empty()) m_shownFiles.push_back(path);
+  }
+  // Outside the lock: the caller's answer may use the runtime.
+  if (done && !ShuttingDown()) done(failure.empty(), failure);
 }
 
 int HeadlessRuntime::ShowMessageBox(WindowId owner, const Text& text, unsigned type,
@@ -386,6 +396,16 @@ void HeadlessRuntime::SetModalDriver(std::function<void(WindowId)> driver) {
 void HeadlessRuntime::SetMessageBoxAnswer(int answer) {
   RecursiveLock lock(m_mutex);
   m_answer = answer;
+}
+
+void HeadlessRuntime::SetOpenFailure(const Text& reason) {
+  RecursiveLock lock(m_mutex);
+  m_openFailure = reason;
+}
+
+void HeadlessRuntime::SetFileManagerFailure(const Text& reason) {
+  RecursiveLock lock(m_mutex);
+  m_fileManagerFailure = reason;
 }
 
 std::vector<ShownMessage> HeadlessRuntime::Messages() const {

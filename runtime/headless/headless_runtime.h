@@ -65,7 +65,8 @@ class HeadlessRuntime final : public Runtime {
   Text ClipboardText() override;
   bool OpenWithShell(const Text& target, Text* reason) override;
   bool RunCommand(const Text& commandLine) override;
-  void ShowInFileManager(const Text& path) override;
+  // Records the file and tells `done` at once, as SetFileManagerFailure set.
+  void ShowInFileManager(const Text& path, ShownInFileManager done) override;
 
   // Prints "TITLE: TEXT" (UTF-8) on standard error and answers as set by
   // SetMessageBoxAnswer (OK unless told otherwise).
@@ -88,11 +89,17 @@ class HeadlessRuntime final : public Runtime {
   // dialog is closed at once as if cancelled.
   void SetModalDriver(std::function<void(WindowId dialog)> driver);
   void SetMessageBoxAnswer(int answer);
+  // A desktop without a browser or file manager: from now on OpenWithShell,
+  // or ShowInFileManager, shows nothing and gives `reason` (GBK); an empty
+  // reason makes them succeed again.
+  void SetOpenFailure(const Text& reason);
+  void SetFileManagerFailure(const Text& reason);
 
   // --- What the program did -------------------------------------------------
   std::vector<ShownMessage> Messages() const;
   std::vector<Text> OpenedTargets() const;
   std::vector<Text> StartedCommands() const;
+  // The files shown in a file manager.
   std::vector<Text> ShownFiles() const;
   // The menu of the pop-up shown last, and how many were shown.
   std::string LastPopupMenu() const;
@@ -132,6 +139,8 @@ class HeadlessRuntime final : public Runtime {
   std::string m_popupMenu GUARDED_BY(m_mutex);
   int m_popupCount GUARDED_BY(m_mutex) = 0;
   int m_answer GUARDED_BY(m_mutex) = kAnswerOk;
+  Text m_openFailure GUARDED_BY(m_mutex);
+  Text m_fileManagerFailure GUARDED_BY(m_mutex);
   bool m_ended GUARDED_BY(m_mutex) = false;
   std::function<void(WindowId)> m_modalDriver GUARDED_BY(m_mutex);
 };

@@ -1,13 +1,16 @@
 // The Qt runtime's desktop services: clipboard, the default handler, starting
 // programs and showing a file in a file manager.
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtGui/QClipboard>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 
+#include "runtime/qt/desktop_handlers.h"
 #include "runtime/qt/qt_runtime.h"
 #include "text/codec.h"
 
@@ -26,8 +29,14 @@ Text QtRuntime::ClipboardText() {
 bool QtRuntime::OpenWithShell(const Text& target, Text* reason) {
   if (!OpenableAddress(target, reason)) return false;
   bool opened = false;
-  Invoke([&] { opened = QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(target))); });
-  if (!opened && reason != nullptr) *reason = Gbk("没有可以打开网址的程序");
+  bool web = false;
+  Invoke([&] {
+    const QUrl url = QUrl::fromUserInput(ToQString(target));
+    web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    opened = HandToDesktop(url);
+  });
+  if (!opened && reason != nullptr)
+    *reason = Gbk(web ? "没有可以打开网址的程序" : "没有可以打开它的程序");
   return opened;
 }
 
@@ -42,20 +51,72 @@ bool QtRuntime::RunCommand(const Text& commandLine) {
   return started;
 }
 
-void QtRuntime::ShowInFileManager(const Text& path) {
+namespace {
+
+// Error replies that say the session has no file manager: no program owns
+// or can be started for the name, or the one that owns it does not show
+// items. An answer that never comes (NoReply) says no such thing: the file
+// manager may still be starting, and a second window would follow it.
+bool NoFileManager(const QDBusError& error) {
+  const QString name = error.name();
+  return name.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn.")) ||
+         error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::UnknownMethod ||
+         error.type() == QDBusError::UnknownObject ||
+         error.type() == QDBusError::UnknownInterface || error.type() == QDBusError::Disconnected ||
+         name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+// The folder of `file` with the desktop's default handler.
+bool ShowFolder(const QString& file, Text* reason) {
+  if (HandToDesktop(QUrl::fromLocalFile(QFileInfo(file).absolutePath()))) return true;
+  *reason = Gbk("没有可以显示文件的文件管理器");
+  return false;
+}
+
+}  // namespace
+
+void QtRuntime::ShowInFileManager(const Text& path, ShownInFileManager done) {
+  const QString file = QString::fromStdString(GbkToUtf8(path));
   Invoke([&] {
-    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(GbkToUtf8(path)));
+    // The outcome is always told from the event loop, never inside the call.
+    const auto tell = [this, done](bool shown, const Text& reason) {
+      if (!done) return;
+      QMetaObject::invokeMethod(
+          m_desktopCalls.get(),
+          [this, done, shown, reason] {
+            if (!ShuttingDown()) done(shown, reason);
+          },
+          Qt::QueuedConnection);
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-      QDBusMessage call = QDBusMessage::createMethodCall(
-          QStringLiteral("org.freedesktop.FileManager1"),
-          QStringLiteral("/org/freedesktop/FileManager1"),
-          QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-      call << QStringList{file.toString()} << QString();
-      // Wait as long as a started program is given to become ready.
-      if (bus.call(call, QDBus::Block, 1000).type() == QDBusMessage::ReplyMessage) return;
+    if (!bus.isConnected()) {
+      Text reason;
+      const bool shown = ShowFolder(file, &reason);
+      tell(shown, reason);
+      return;
     }
-    QDesktopServices::openUrl(file.adjusted(QUrl::RemoveFilename));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
+    // The bus's own limit (25 s) bounds the wait; the window goes on meanwhile.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), m_desktopCalls.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_desktopCalls.get(),
+                     [watcher, file, tell] {
+                       watcher->deleteLater();
+                       if (!watcher->isError()) return tell(true, {});
+                       const QDBusError error = watcher->error();
+                       Text reason;
+                       if (NoFileManager(error)) {
+                         const bool shown = ShowFolder(file, &reason);
+                         return tell(shown, reason);
+                       }
+                       const bool silent = error.type() == QDBusError::NoReply ||
+                                           error.type() == QDBusError::Timeout ||
+                                           error.type() == QDBusError::TimedOut;
+                       tell(false, Gbk(silent ? "文件管理器没有回应" : "文件管理器无法显示文件"));
+                     });
   });
 }
 

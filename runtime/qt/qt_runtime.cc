@@ -23,7 +23,9 @@ Text ToText(const QString& text) {
 }
 
 QtRuntime::QtRuntime(std::string programDirectory)
-    : Runtime(std::move(programDirectory)), m_calls(std::make_unique<CallQueue>()) {}
+    : Runtime(std::move(programDirectory)),
+      m_calls(std::make_unique<CallQueue>()),
+      m_desktopCalls(std::make_unique<QObject>()) {}
 
 QtRuntime::~QtRuntime() {
   BeginShutdown();

@@ -71,7 +71,7 @@ class QtRuntime final : public Runtime {
   Text ClipboardText() override;
   bool OpenWithShell(const Text& target, Text* reason) override;
   bool RunCommand(const Text& commandLine) override;
-  void ShowInFileManager(const Text& path) override;
+  void ShowInFileManager(const Text& path, ShownInFileManager done) override;
 
   int ShowMessageBox(WindowId owner, const Text& text, unsigned type, const Text& title,
                      MessageBoxLook look) override;
@@ -108,6 +108,8 @@ class QtRuntime final : public Runtime {
   std::map<WindowId, QPointer<FormWindow>> m_windows;  // user-interface thread only
   WindowId m_nextWindow = 1;                           // user-interface thread only
   std::function<void(QWidget*)> m_beforeShow;          // user-interface thread only
+  // Holds the desktop's answers still awaited; they go with it.
+  std::unique_ptr<QObject> m_desktopCalls;
 };
 
 }  // namespace fernwick::runtime

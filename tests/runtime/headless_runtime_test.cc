@@ -87,6 +87,26 @@ TEST(HeadlessRuntime, MessageBoxesPrintTitleAndTextAndKeepTheBox) {
   EXPECT_EQ(shown[2].title, Gbk("信息："));
 }
 
+// A desktop without a browser or a file manager, as the handlers' tests set
+// it: nothing is opened or shown, and the caller is told why.
+TEST(HeadlessRuntime, ADesktopThatCannotOpenTellsWhy) {
+  HeadlessRuntime rt("/nonexistent");
+  std::vector<std::pair<bool, Text>> told;
+  const auto tell = [&](bool shown, const Text& reason) { told.emplace_back(shown, reason); };
+  Text reason;
+  EXPECT_TRUE(rt.OpenWithShell("http://a/1", &reason));
+  rt.ShowInFileManager("/d/f.txt", tell);
+  rt.SetOpenFailure("no browser");
+  rt.SetFileManagerFailure("no file manager");
+  EXPECT_FALSE(rt.OpenWithShell("http://a/2", &reason));
+  EXPECT_EQ(reason, "no browser");
+  rt.ShowInFileManager("/d/g.txt", tell);
+  EXPECT_EQ(rt.OpenedTargets(), std::vector<Text>{"http://a/1"});
+  EXPECT_EQ(rt.ShownFiles(), std::vector<Text>{"/d/f.txt"});
+  const std::vector<std::pair<bool, Text>> expected{{true, ""}, {false, "no file manager"}};
+  EXPECT_EQ(told, expected);
+}
+
 TEST(HeadlessRuntime, ModalWindowReturnsWhenClosed) {
   HeadlessRuntime rt("/nonexistent");
   EventLog log;
