@@ -158,7 +158,6 @@ struct Checker::Impl {
     web.cancel = &cancel;
     web.acceptCompressed = true;
     web.totalSeconds = kRequestSeconds;
-    web.closeAfter = true;
     web.failure = &failure;
     Bytes body = WebRequest(address, web);
     CheckAnswer answer;
