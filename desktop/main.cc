@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   using namespace fernwick;
   InitNetwork();  // before any thread starts
   QApplication application(argc, argv);
+  // Desktops match the windows to the installed entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.fernwick.Fernwick"));
   runtime::QtRuntime runtime;
   skin::Engine skin(runtime);
   skin.StartSkinEngine();
