@@ -546,13 +546,16 @@ Answer Pan115(const httplib::Request& request, std::string_view path, std::strin
   return outcome == Outcome::Malformed ? Cut(std::move(answer)) : answer;
 }
 
-// 城通: a file ("path=f") or folder ("path=d") share, the code in "passcode".
+// 城通: a file share ("getfile.php?path=f&f=ID") or a folder share
+// ("getdir.php?path=d&d=ID"; also "getfile.php?path=d&f=ID"), the code in
+// "passcode".
 Answer Ctfile(const httplib::Request& request, std::string_view path, std::string& key,
               bool limits) {
-  if (path != "getfile.php" || request.method != "GET") return NotFound();
+  if ((path != "getfile.php" && path != "getdir.php") || request.method != "GET") return NotFound();
   const std::string kind = ParamOr(request, "path");
-  const std::string id = ParamOr(request, "f");
-  if (id.empty() || (kind != "f" && kind != "d")) return NotFound();
+  const std::string id = ParamOr(request, path == "getdir.php" ? "d" : "f");
+  if (id.empty() || (kind != "f" && kind != "d") || (path == "getdir.php" && kind != "d"))
+    return NotFound();
   key = "ctfile:" + kind + "/" + id;
   const auto error = [](int value, std::string_view message) {
     return JsonAnswer(Json{{"code", value}, {"message", message}});

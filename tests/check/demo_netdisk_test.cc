@@ -61,13 +61,14 @@ std::string CodeFor(const share::ShareLink& link, Code code) {
   return right == "0000" ? "1111" : "0000";
 }
 
-// A share of `kind` the demo engine's pages link to. 城通's are file shares:
-// its folders are asked at getdir.php, which the demo does not serve.
-share::ShareLink DemoLink(Netdisk netdisk, DemoShareKind kind) {
-  for (int n = 0; n < 20; ++n) {
+// A share of `kind` the demo engine's pages link to; of 城通, a folder share
+// where `folder` asks for one (asked at another address than a file).
+share::ShareLink DemoLink(Netdisk netdisk, DemoShareKind kind, bool folder = false) {
+  for (int n = 0; n < 40; ++n) {
     const std::string address = tools::DemoShareAddress(netdisk, kind, n);
     const std::optional<share::ShareLink> link = share::RecognizeAddress(address);
-    if (link && (netdisk != Netdisk::Ctfile || link->id.starts_with("f/"))) return *link;
+    if (link && (netdisk != Netdisk::Ctfile || link->id.starts_with(folder ? "d/" : "f/")))
+      return *link;
   }
   ADD_FAILURE() << share::KeyName(netdisk) << ": no share of kind " << static_cast<int>(kind);
   return {};
@@ -129,6 +130,16 @@ TEST_F(DemoNetdiskTest, EveryStateOfEveryNetdisk) {
           << link.key << " kind " << static_cast<int>(c.kind) << " code '" << code << "'";
     }
   }
+}
+
+TEST_F(DemoNetdiskTest, AFolderOfCtfileIsAskedAtItsOwnAddress) {
+  const share::ShareLink folder = DemoLink(Netdisk::Ctfile, DemoShareKind::NeedsCode, true);
+  ASSERT_FALSE(folder.key.empty());
+  EXPECT_EQ(CheckOnce(m_demo->Base(), folder, ""), State::NeedsCode);
+  EXPECT_EQ(CheckOnce(m_demo->Base(), folder, tools::DemoCodeOf(folder.key)), State::Valid);
+  for (const tools::SeenRequest& seen : m_demo->Requests())
+    EXPECT_TRUE(seen.target.starts_with("/ctfile/getdir.php?path=d&d=" + folder.id.substr(2) + "&"))
+        << seen.target;
 }
 
 TEST_F(DemoNetdiskTest, TheNetdiskSeesTheRequestsItExpects) {
