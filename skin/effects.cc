@@ -2,6 +2,7 @@
 
 #include <QtGui/QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "skin/metrics.h"
@@ -52,6 +53,19 @@ draw::Bitmap FrameImage(const draw::Image& snapshot, QSize size) {
   return frame;
 }
 
+void FadeImage(draw::Bitmap& image, int alpha) {
+  const QImage* pixels = image.Pixels();
+  if (pixels == nullptr || alpha >= 255) return;
+  QImage faded = pixels->convertToFormat(QImage::Format_ARGB32);
+  const auto scale = static_cast<unsigned>(std::clamp(alpha, 0, 255));
+  for (int y = 0; y < faded.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
+    for (int x = 0; x < faded.width(); ++x)
+      line[x] = (line[x] & 0x00FFFFFFu) | ((qAlpha(line[x]) * scale / 255u) << 24);
+  }
+  image.CreateFromPixels(faded);
+}
+
 EffectWindow::EffectWindow(draw::Bitmap snapshot, std::vector<EffectFrame> frames,
                            std::function<void()> done)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -79,8 +93,13 @@ void EffectWindow::Next() {
   m_frame = FrameImage(m_snapshot, frame.rect.size());
   m_requested.push_back(frame.alpha);
   // Without a compositing window manager the opacity is asked for and not
-  // shown; the frames still shrink and grow.
-  setWindowOpacity(frame.alpha / 255.0);
+  // shown; the frames still shrink and grow. A platform without window
+  // opacity gets the alpha in the frame's own pixels: the window is
+  // see-through.
+  if (WindowOpacityWorks())
+    setWindowOpacity(frame.alpha / 255.0);
+  else
+    FadeImage(m_frame, frame.alpha);
   setGeometry(frame.rect);
   if (!isVisible()) show();
   update();

@@ -31,6 +31,9 @@ std::vector<EffectFrame> EffectFrames(skin_api::ClosingEffect effect, QRect wind
 // The snapshot scaled to one frame's size.
 draw::Bitmap FrameImage(const draw::Image& snapshot, QSize size);
 
+// The image with each pixel's alpha scaled by `alpha` (0..255).
+void FadeImage(draw::Bitmap& image, int alpha);
+
 // A frameless, see-through window that shows the frames one after another
 // and then calls `done`. It deletes itself at the end.
 class EffectWindow final : public QWidget {

@@ -25,6 +25,7 @@
 #include "skin/message_box.h"
 #include "skin/painting.h"
 #include "skin/window_properties.h"
+#include "skin/window_system.h"
 #include "text/codec.h"
 
 namespace fernwick::skin {
@@ -264,7 +265,9 @@ void Engine::SkinMessageBoxDialog(QMessageBox& box) {
   frame.captionButtons.push_back(MakeButton(kClose, m_state.images.messageBoxClose));
   box.setWindowFlags((box.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
   box.setAttribute(Qt::WA_OpaquePaintEvent);
-  box.setWindowOpacity(0);  // it fades in once painted
+  // It fades in once painted, where windows have an opacity; elsewhere it
+  // shows whole at once.
+  if (WindowOpacityWorks()) box.setWindowOpacity(0);
   // The caption is painted inside the box now: its content moves below it.
   if (QLayout* layout = box.layout()) {
     QMargins margins = layout->contentsMargins();

@@ -249,8 +249,11 @@ bool FrameProcedure::Paint(const QRegion& area) {
 bool FrameProcedure::PlayClosingEffect() {
   FrameState& frame = m_record->frame;
   if (frame.closingEffect == skin_api::ClosingEffect::None || frame.effectPlayed) return false;
-  // Not while the program is going down, nor without a loop to play it in.
+  // Not while the program is going down, nor without a loop to play it in;
+  // nor where the program cannot place the copy over the window (Wayland):
+  // the window closes at once there.
   if (QCoreApplication::closingDown() || QThread::currentThread()->loopLevel() == 0) return false;
+  if (!WindowsArePlaceable()) return false;
   if (!m_window->isVisible() || m_window->isMinimized()) return false;
   // A window larger than the screens together closes without frames: their
   // copies would be as large as the window.
@@ -263,8 +266,9 @@ bool FrameProcedure::PlayClosingEffect() {
   const QRect place = m_window->geometry();
   // The snapshot stands in for the window until it closes. Without a
   // compositing manager an opacity is not seen, and the window would stand
-  // whole under the frames: it goes first.
-  if (CompositorRuns(*m_window))
+  // whole under the frames: it goes first, as it does where windows have no
+  // opacity of their own.
+  if (WindowOpacityWorks() && CompositorRuns(*m_window))
     m_window->setWindowOpacity(0);
   else
     m_window->hide();

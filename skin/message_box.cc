@@ -166,8 +166,10 @@ void MessageBoxProcedure::FadeStep() {
   if (m_fadeStep > 0) {
     const double opacity = Metrics::MessageBox_FadeInAlphaStep * m_fadeStep / 255.0;
     m_fadeSteps.push_back(opacity);
-    m_box->setWindowOpacity(opacity);
-    FlushWindowSystem();  // a step must show while the user does nothing
+    if (WindowOpacityWorks()) {
+      m_box->setWindowOpacity(opacity);
+      FlushWindowSystem();  // a step must show while the user does nothing
+    }
   }
   if (m_fadeStep >= Metrics::MessageBox_FadeInSteps) return;
   ++m_fadeStep;

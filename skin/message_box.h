@@ -1,10 +1,10 @@
 // The program's message boxes in the skin: a rounded, frameless box 6 pixels
 // wider than Qt made it and as tall as its panel needs, centred over its
-// owner, painted with the photograph under white panels, its
-// title in glow text, a painted close button, the skin's push buttons, its
-// texts as glow text, and a fade-in to alpha 240. The box keeps running
-// itself (modal loop, buttons, keyboard); only its look and its caption's
-// reactions change.
+// owner, painted with the photograph under white panels, its title in glow
+// text, a painted close button, the skin's push buttons, its texts as glow
+// text, and a fade-in to alpha 240 where windows have an opacity. The box
+// keeps running itself (modal loop, buttons, keyboard); only its look and
+// its caption's reactions change.
 #pragma once
 
 #include <QtCore/QTimer>

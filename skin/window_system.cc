@@ -50,6 +50,16 @@ bool CompositorRuns(const QWidget& /*widget*/) {
   return owner != nullptr && owner->owner != XCB_NONE;
 }
 
+bool WindowOpacityWorks() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("xcb") || platform == QLatin1String("windows") ||
+         platform == QLatin1String("cocoa");
+}
+
+bool WindowsArePlaceable() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void FlushWindowSystem() {
   if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
 }
