@@ -1,7 +1,10 @@
 #include "skin/message_box.h"
 
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
@@ -27,6 +30,20 @@ QRect CloseRect(const SkinnedWindow& box) {
 }
 
 }  // namespace
+
+QPoint BoxPlace(const QWidget& box) {
+  const QWidget* owner = box.parentWidget() != nullptr ? box.parentWidget()->window() : nullptr;
+  QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return box.pos();
+  const QRect area = screen->availableGeometry();
+  QRect place(QPoint(), box.size());
+  place.moveCenter((owner != nullptr ? owner->frameGeometry() : area).center());
+  // Whole on the screen, its caption first, when the owner stands near an edge.
+  place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+  place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+  return place.topLeft();
+}
 
 int PanelLine(int height) {
   return height - static_cast<int>(std::floor(Metrics::MessageBox_PanelShare * height));
@@ -161,6 +178,18 @@ MessageBoxProcedure::~MessageBoxProcedure() {
   if (m_box) m_box->removeEventFilter(this);
 }
 
+void MessageBoxProcedure::Place() {
+  if (!WindowsArePlaceable()) return;  // the compositor stands it over its owner
+  const QPoint at = BoxPlace(*m_box);
+  if (m_box->pos() != at) m_box->move(at);
+  // Qt and the X server exchange the box's geometry several times while Qt
+  // sizes it; a late answer about an older one leaves the native window at
+  // that older place (the screen's corner) while the widget keeps the new
+  // one, and the next resize would send the window there: asked again.
+  QWindow* window = m_box->windowHandle();
+  if (window != nullptr && window->position() != at) window->setPosition(at);
+}
+
 void MessageBoxProcedure::FadeStep() {
   if (m_box == nullptr) return;
   if (m_fadeStep > 0) {
@@ -191,12 +220,8 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
         return false;
       }
       const int W = size.width();
-      // Over the middle of its owner, whatever the window manager would
-      // choose; until it is first painted.
-      if (QWidget* owner = m_box->parentWidget(); owner != nullptr && m_fadeStep == 0) {
-        const QRect over = owner->window()->frameGeometry();
-        m_box->move(over.center() - QPoint(W / 2, size.height() / 2));
-      }
+      // Over its owner until first painted; the user may move it after.
+      if (m_fadeStep == 0) Place();
       box.frame.strip = QRectF(W - Metrics::MessageBox_CloseWidth, 0,
                                Metrics::MessageBox_CloseWidth + 5, Metrics::MessageBox_StripHeight);
       box.frame.captionButtons.front().rectangle =
@@ -206,6 +231,9 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
       m_box->setMask(RoundedShape(size));
       break;
     }
+    case QEvent::Move:  // the window system's word on where it stands
+      if (m_fadeStep == 0) Place();
+      break;
     case QEvent::Paint:
       if (box.surfaces.dirty || box.surfaces.composition.IsEmpty()) {
         RenderMessageBox(box, m_engine);

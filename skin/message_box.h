@@ -15,6 +15,10 @@
 
 namespace fernwick::skin {
 
+// Where a box of its present size stands: over the middle of its owner
+// window, or of the screen without one, and whole on that screen.
+QPoint BoxPlace(const QWidget& box);
+
 // The row of the panel's dark line in a box of `height`: the panel, which
 // holds the buttons, is the bottom 32 % of the box.
 int PanelLine(int height);
@@ -45,6 +49,8 @@ class MessageBoxProcedure final : public QObject {
 
  private:
   void FadeStep();
+  // Stands the box where BoxPlace says, on the widget and its native window.
+  void Place();
 
   QPointer<QWidget> m_box;
   std::shared_ptr<SkinnedWindow> m_record;

@@ -69,6 +69,21 @@ class XServer {
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
   }
 
+  // Where the window stands on the screen, as the server has it.
+  QRect Place(xcb_window_t window) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr),
+        &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, screen->root, 0, 0),
+            nullptr),
+        &std::free);
+    if (geometry == nullptr || origin == nullptr) return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+  }
+
  private:
   xcb_connection_t* m_connection;
 };
@@ -252,6 +267,48 @@ TEST_F(Composited, ThePanelLineLiesClearOfEveryBoxsTextAndButtons) {
       });
     });
     runtime::SkinMessageBox(rt, window, message.text, message.type, Gbk("提示"));
+  }
+}
+
+// Every box stands over the middle of its owner wherever the owner is, as
+// the window manager shows it; a box without one over the middle of the
+// screen.
+TEST_F(Uncomposited, MessageBoxesStandOverTheMiddleOfTheirOwner) {
+  const WindowId window = Open(testing::TestForm());
+  QWidget& owner = *rt.WindowWidget(window);
+  XServer server;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint places[] = {{0, 0},    {40, 30},   {700, 500}, {300, 120}, {900, 80},
+                           {20, 600}, {500, 300}, {810, 640}, {150, 420}, {620, 10}};
+  for (int i = 0; i < 11; ++i) {
+    const bool owned = i < 10;
+    if (owned) {
+      owner.move(places[i]);
+      testing::PumpUntil(
+          [&] {
+            return server.Place(static_cast<xcb_window_t>(owner.winId())).topLeft() == places[i];
+          },
+          2000);
+    }
+    const QRect over = owned ? server.Place(static_cast<xcb_window_t>(owner.winId())) : screen;
+    SCOPED_TRACE(owned ? "over its owner at " + std::to_string(over.x()) + "," +
+                             std::to_string(over.y())
+                       : std::string("without an owner"));
+    QRect shown;
+    WithNextBox([&](QMessageBox& box) {
+      // Once the window manager has placed it.
+      QTimer::singleShot(300, &box, [&] {
+        shown = server.Place(static_cast<xcb_window_t>(box.winId()));
+        box.button(QMessageBox::Ok)->click();
+      });
+    });
+    runtime::SkinMessageBox(rt, owned ? window : 0, Gbk("导出成功！"), runtime::kBoxOk,
+                            Gbk("提示"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(std::abs(shown.center().x() - over.center().x()), 1)
+        << "box " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_LE(std::abs(shown.center().y() - over.center().y()), 1)
+        << "box " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
   }
 }
 

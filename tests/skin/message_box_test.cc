@@ -3,6 +3,7 @@
 // beside them.
 #include <gtest/gtest.h>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -88,6 +89,42 @@ TEST_F(SkinnedBoxes, AnswersAndThePaintedCloseButton) {
     });
     EXPECT_EQ(runtime::SkinMessageBox(rt, window, Gbk("内容"), c.type, Gbk("提示")), c.answer)
         << c.type << " " << (c.press ? c.press : "close");
+  }
+}
+
+// Over the middle of the owner, whole on the screen when the owner stands
+// at its edge, and over the middle of the screen without an owner.
+TEST_F(SkinnedBoxes, StandOverTheirOwnerAndWholeOnTheScreen) {
+  QWidget& owner = *rt.WindowWidget(window);
+  const QRect screen = owner.screen()->availableGeometry();
+  struct Case {
+    QPoint owner;  // where the owner stands; none without one
+    bool owned;
+  };
+  const Case cases[] = {{{100, 80}, true},
+                        {{screen.right() - 60, screen.bottom() - 40}, true},
+                        {{-200, -150}, true},
+                        {{}, false}};
+  for (const Case& c : cases) {
+    if (c.owned) owner.move(c.owner);
+    QRect shown;
+    WithNextBox([&](QMessageBox& box) {
+      shown = box.geometry();
+      box.button(QMessageBox::Ok)->click();
+    });
+    runtime::SkinMessageBox(rt, c.owned ? window : 0, Gbk("一段说明文字"), runtime::kBoxOk,
+                            Gbk("提示"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y();
+    if (c.owned && c.owner == QPoint(100, 80)) {
+      EXPECT_EQ(shown.center(), owner.frameGeometry().center());
+    } else if (c.owned) {
+      EXPECT_TRUE(shown.intersects(owner.frameGeometry().intersected(screen)) ||
+                  !owner.frameGeometry().intersects(screen))
+          << "as near its owner as the screen lets it";
+    } else {
+      EXPECT_EQ(shown.center(), screen.center());
+    }
   }
 }
 
