@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/codec.h"
 #include "text/text.h"
 
 namespace fernwick::check {
@@ -451,11 +452,16 @@ std::string Excerpt(std::string_view text, std::size_t limit) {
   // Back to the start of a character: never half of one.
   while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
     --end;
-  std::string out(text.substr(0, end));
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  // Any bytes come as valid UTF-8 (U+FFFD for what is not), and nothing in it
+  // acts on a terminal: no control character, C1 ones and text-direction
+  // marks included.
+  std::u16string wide = ToWide(text.substr(0, end), kUtf8CodePage, true);
+  for (char16_t& c : wide) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069))
+      c = u' ';
   }
-  return out;
+  return FromWide(wide, kUtf8CodePage, true);
 }
 
 ShareCheck::ShareCheck(const share::ShareLink& link, std::string code)

@@ -94,7 +94,8 @@ class ShareCheck {
 };
 
 // The first `limit` bytes of `text` or fewer, cut where a UTF-8 character
-// starts, with line breaks and other control bytes as blanks.
+// starts, as valid UTF-8 (U+FFFD for a sequence that is not), with line
+// breaks, other control characters and text-direction marks as blanks.
 std::string Excerpt(std::string_view text, std::size_t limit);
 
 }  // namespace fernwick::check

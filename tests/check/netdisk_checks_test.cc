@@ -816,6 +816,14 @@ TEST(AnswerPartsTest, ExcerptKeepsWholeCharactersOnOneLine) {
   EXPECT_EQ(Excerpt("分享", 5), "分");
   EXPECT_EQ(Excerpt("abc", 10), "abc");
   EXPECT_EQ(Excerpt("", 10), "");
+  // Whatever bytes a server sends, the log gets valid UTF-8 that cannot act
+  // on a terminal.
+  EXPECT_EQ(Excerpt("a\x9a\xff"
+                    "b",
+                    10),
+            "a\uFFFD\uFFFD"
+            "b");
+  EXPECT_EQ(Excerpt("x\u0085y\u202Ez\x1b[2J", 20), "x y z [2J");
 }
 
 }  // namespace

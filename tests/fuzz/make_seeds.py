@@ -122,6 +122,27 @@ def share_seeds():
            "https://www.ilanzou.com/s/AbCdEfG1?code=8848 解压密码：1234").encode())
 
 
+def check_seeds():
+    """check_fuzz: a share (a number picking the netdisk), a code, then each
+    answer: a kind (8: status 200; 16: the rest joins the body), the status
+    when not 200, the Location, the body."""
+    def answer(body, status=None, location="", rest=b""):
+        kind = 8 if status is None else 1
+        if rest:
+            kind |= 16
+        head = number(kind) + (b"" if status is None else number(status - 100))
+        return head + piece(location) + piece(body) + rest
+    write("check_fuzz", "baidu_verify_list", number(0) + piece("abcd") +
+          answer('{"errno":0,"randsk":"x"}') + answer('{"errno":0,"list":[{"a":1}]}'))
+    write("check_fuzz", "quark_token", number(1) + piece("") + answer('{"code":41008}'))
+    write("check_fuzz", "aliyun_gone", number(2) + piece("") +
+          answer('{"code":"NotFound.ShareLink"}', status=404))
+    write("check_fuzz", "lanzou_page", number(7) + piece("") +
+          answer("<html>", rest="<div>输入密码</div>".encode()))
+    write("check_fuzz", "limited", number(3) + piece("") + answer("", status=429))
+
+
 if __name__ == "__main__":
     main()
     share_seeds()
+    check_seeds()
