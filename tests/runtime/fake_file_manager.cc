@@ -3,8 +3,8 @@
 // one line of its URIs, and answered. The options make it slow as a file
 // manager's first start is, or failing:
 //   fake_file_manager --log FILE [--start-delay MS] [--reply-delay MS]
-//                     [--fail ERROR-NAME] [--silent]
-// --silent never answers. It ends when the bus goes away.
+//                     [--fail ERROR-NAME]
+// It ends when the bus goes away.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -24,7 +24,6 @@ struct Options {
   int startDelay = 0;
   int replyDelay = 0;
   QString fail;
-  bool silent = false;
 };
 
 class FileManager final : public QDBusVirtualObject {
@@ -47,7 +46,6 @@ class FileManager final : public QDBusVirtualObject {
       const QStringList uris = message.arguments().value(0).toStringList();
       log.write(uris.join(QLatin1Char(' ')).toUtf8() + '\n');
     }
-    if (m_options.silent) return true;
     const QDBusMessage reply =
         m_options.fail.isEmpty()
             ? message.createReply()
@@ -70,10 +68,6 @@ int main(int argc, char** argv) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& option = arguments[i];
     const QString value = arguments.value(i + 1);
-    if (option == QLatin1String("--silent")) {
-      options.silent = true;
-      continue;
-    }
     ++i;
     if (option == QLatin1String("--log"))
       options.log = value;
