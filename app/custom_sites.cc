@@ -49,7 +49,7 @@ void Accept(Runtime& rt, Program& program, WindowId dialog) {
   // The list is kept only once it is on disk, so that a failed save is never
   // taken for a saved one.
   Text reason;
-  if (!rt.WriteFile(Gbk(kCustomSitesFile), text.bytes(), &reason)) {
+  if (!rt.WriteFile(rt.SettingsDirectory() + "/" + Gbk(kCustomSitesFile), text.bytes(), &reason)) {
     runtime::SkinMessageBox(rt, dialog, Gbk("保存失败！") + "\r\n" + reason, runtime::kBoxOk,
                             Gbk(search::kNoticeTitle));
     return;

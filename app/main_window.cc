@@ -72,12 +72,16 @@ void MainWindow::Created(WindowId window) {
   m_window = window;
   ApplyProgramSkin(m_skin, window);
   m_program.ResultListLock = std::make_unique<std::mutex>();
-  // "url.txt" beside the program, whatever the working directory. Anything
-  // but a small plain file (a link to a device, a FIFO, a huge file) is not
-  // read: the program starts without custom sites and says why.
+  // "url.txt" in the settings folder, whatever the working directory; when
+  // that is the user's and holds none yet, the one shipped beside the
+  // program. Anything but a small plain file (a link to a device, a FIFO, a
+  // huge file) is not read: the program starts without custom sites and
+  // says why.
   Text reason;
-  const std::optional<Bytes> sites =
-      m_runtime.ReadFile(Gbk(kCustomSitesFile), kMaxCustomSitesBytes, &reason);
+  std::optional<Bytes> sites = m_runtime.ReadFile(
+      m_runtime.SettingsDirectory() + "/" + Gbk(kCustomSitesFile), kMaxCustomSitesBytes, &reason);
+  if (!sites && reason.empty() && m_runtime.SettingsDirectory() != m_runtime.ProgramDirectory())
+    sites = m_runtime.ReadFile(Gbk(kCustomSitesFile), kMaxCustomSitesBytes, &reason);
   m_program.CustomSitesText = BytesToText(sites.value_or(Bytes()));
   if (!sites && !reason.empty()) {  // no file at all is the usual start
     m_program.CustomSitesNote = Gbk(kCustomSitesFile) + Gbk(" 未读取：") + reason;

@@ -66,11 +66,19 @@ bool WriteExport(Runtime& rt, WindowId main, const Text& path, std::string_view 
                             Gbk(search::kNoticeTitle));
     return false;
   }
-  runtime::SkinMessageBox(rt, main, Gbk("导出成功！"), runtime::kBoxOk, Gbk(search::kNoticeTitle));
   // The file manager is handed the path with each doubled backslash made
   // single, as the program always did; a keyword can hold backslashes on
-  // Linux, and then the path shown differs from the file written.
-  rt.ShowInFileManager(ReplaceAll(path, "\\\\", "\\"));
+  // Linux, and then the path shown differs from the file written. The
+  // message waits for the desktop's answer, so that when nothing could show
+  // the file it says where the file is; the window is not held meanwhile.
+  rt.ShowInFileManager(
+      ReplaceAll(path, "\\\\", "\\"), [&rt, main, path](bool shown, const Text& why) {
+        Text text = Gbk("导出成功！");
+        if (rt.ExportDirectory() != rt.ProgramDirectory())
+          text += "\r\n" + Gbk("保存在：") + rt.ExportDirectory();
+        if (!shown) text += "\r\n" + Gbk("无法显示文件（") + why + Gbk("），文件：") + path;
+        runtime::SkinMessageBox(rt, main, text, runtime::kBoxOk, Gbk(search::kNoticeTitle));
+      });
   return true;
 }
 
@@ -98,7 +106,7 @@ bool IsWebAddress(const Text& text) {
 Text ExportPath(Runtime& rt, WindowId main, std::string_view extension) {
   // A line break or another control character would make a file name that
   // listings and shells show broken.
-  return rt.ProgramDirectory() + "/" + ReplaceControls(rt.GetText(main, kKeyword), '_') +
+  return rt.ExportDirectory() + "/" + ReplaceControls(rt.GetText(main, kKeyword), '_') +
          Gbk("资源列表") + Text(extension);
 }
 

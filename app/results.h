@@ -44,12 +44,14 @@ void FilterTextChanged(runtime::Runtime& rt, runtime::WindowId main);
 // address, the filtered ones after "筛选后：".
 Bytes ExportText(runtime::Runtime& rt, runtime::WindowId main);
 
-// Where the export goes: the program's directory, the keyword box's text as
+// Where the export goes: the export folder (the program's directory when it
+// can be written, else the user's documents), the keyword box's text as
 // typed (its control characters made "_") and "资源列表" with `extension`.
 Text ExportPath(runtime::Runtime& rt, runtime::WindowId main, std::string_view extension = ".txt");
 
-// Writes the export file beside the program, named after the keyword box,
-// says how it went, and shows the file in the file manager when written.
+// Writes the export file into the export folder, named after the keyword
+// box, shows it in the file manager when written, and says how it went (and
+// where the file is when nothing could show it).
 // True when the file was written.
 bool Export(runtime::Runtime& rt, runtime::WindowId main);
 // The first list as CSV: a line of the column titles, then every row, every

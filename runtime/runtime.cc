@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -35,6 +37,43 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// Why a file could not be written, as the user reads it.
+Text WriteFailure(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return Gbk("没有写入该文件夹的权限");
+    case EROFS: return Gbk("磁盘是只读的");
+    case ENOSPC: return Gbk("磁盘空间不足");
+    case EDQUOT: return Gbk("超出磁盘配额");
+    case ENOENT: return Gbk("文件夹不存在");
+    case EISDIR: return Gbk("已有同名的文件夹");
+    case ENAMETOOLONG: return Gbk("文件名太长");
+    case ENOTDIR: return Gbk("路径中有一项不是文件夹");
+    default: return Gbk("写入失败（错误 ") + DecimalText(error) + Gbk("）");
+  }
+}
+
+std::string EnvironmentFolder(const char* name) {
+  const char* value = std::getenv(name);
+  // The desktop's rules ignore a relative folder.
+  return value != nullptr && value[0] == '/' ? WithoutTrailingSlash(value) : std::string();
+}
+
+// XDG_DOCUMENTS_DIR of the user's user-dirs.dirs, as xdg-user-dir reads it:
+// "$HOME/..." or an absolute path, in double quotes.
+std::string DocumentsOfUserDirs(const std::string& configHome, const std::string& home) {
+  std::ifstream file(configHome + "/user-dirs.dirs");
+  std::string line;
+  constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+  while (std::getline(file, line)) {
+    if (!line.starts_with(kKey) || line.size() < kKey.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    if (value.starts_with("$HOME")) value = home + value.substr(5);
+    if (value.starts_with('/')) return WithoutTrailingSlash(value);
+  }
+  return {};
 }
 
 }  // namespace
@@ -66,7 +105,51 @@ ControlDescription& FormDescription::Add(ControlKind kind, std::string_view cont
 Runtime::Runtime(std::string programDirectory)
     : m_nativeProgramDirectory(WithoutTrailingSlash(std::move(programDirectory))) {
   m_programDirectory = Utf8ToGbk(m_nativeProgramDirectory);
+  m_settingsDirectory = m_programDirectory;
+  m_exportDirectory = m_programDirectory;
+  m_nativeSettingsDirectory = m_nativeProgramDirectory;
+  m_nativeExportDirectory = m_nativeProgramDirectory;
+  // Installed where the user may not write: the user's own folders instead.
+  if (!CanWriteIn(m_nativeProgramDirectory)) {
+    const std::string settings = UserSettingsFolder();
+    const std::string exports = UserDocumentsFolder();
+    if (!settings.empty() && !exports.empty()) UseUserFolders(settings, exports);
+  }
   InitNetwork();
+}
+
+void Runtime::UseUserFolders(std::string settings, std::string exports) {
+  m_nativeSettingsDirectory = WithoutTrailingSlash(std::move(settings));
+  m_nativeExportDirectory = WithoutTrailingSlash(std::move(exports));
+  m_settingsDirectory = Utf8ToGbk(m_nativeSettingsDirectory);
+  m_exportDirectory = Utf8ToGbk(m_nativeExportDirectory);
+}
+
+std::string Runtime::UserSettingsFolder() {
+  std::string config = EnvironmentFolder("XDG_CONFIG_HOME");
+  const std::string home = EnvironmentFolder("HOME");
+  if (config.empty() && !home.empty()) config = home + "/.config";
+  return config.empty() ? std::string() : config + "/fernwick";
+}
+
+std::string Runtime::UserDocumentsFolder() {
+  const std::string home = EnvironmentFolder("HOME");
+  if (home.empty()) return {};
+  std::string config = EnvironmentFolder("XDG_CONFIG_HOME");
+  if (config.empty()) config = home + "/.config";
+  const std::string documents = DocumentsOfUserDirs(config, home);
+  std::error_code error;
+  return !documents.empty() && std::filesystem::is_directory(documents, error) ? documents : home;
+}
+
+bool Runtime::CanWriteIn(const std::string& folder) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::string probe = folder + "/.fernwick-probe-" + std::to_string(random());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 Runtime::~Runtime() = default;
@@ -78,13 +161,23 @@ void Runtime::BeginShutdown() {
 
 std::optional<std::string> Runtime::NativePath(const Text& path) const {
   Text name = path;
-  const Text prefix = m_programDirectory + "/";
-  if (name.starts_with(prefix)) name.erase(0, prefix.size());
-  // Only a plain name of a file directly in the program's directory.
+  const std::string* folder = &m_nativeProgramDirectory;
+  const std::pair<const Text*, const std::string*> folders[] = {
+      {&m_programDirectory, &m_nativeProgramDirectory},
+      {&m_settingsDirectory, &m_nativeSettingsDirectory},
+      {&m_exportDirectory, &m_nativeExportDirectory}};
+  for (const auto& [gbk, native] : folders) {
+    const Text prefix = *gbk + "/";
+    if (!name.starts_with(prefix)) continue;
+    name.erase(0, prefix.size());
+    folder = native;
+    break;
+  }
+  // Only a plain name of a file directly in one of the folders.
   if (name.empty() || name == "." || name == ".." || name.find('/') != Text::npos ||
       name.find('\0') != Text::npos)
     return std::nullopt;
-  return m_nativeProgramDirectory + "/" + GbkToUtf8(name);
+  return *folder + "/" + GbkToUtf8(name);
 }
 
 std::optional<Bytes> Runtime::ReadFile(const Text& path, std::size_t maxBytes, Text* reason) const {
@@ -142,14 +235,19 @@ bool Runtime::WriteFile(const Text& path, std::string_view bytes, Text* reason) 
     if (reason) *reason = why;
     return false;
   };
-  const auto failWithErrno = [&fail](int error) { return fail(Utf8ToGbk(std::strerror(error))); };
+  const auto failWithErrno = [&fail](int error) { return fail(WriteFailure(error)); };
   const std::optional<std::string> native = NativePath(path);
-  if (!native) return fail(Gbk("文件名不能包含路径"));  // it would leave the program's folder
+  if (!native) return fail(Gbk("文件名不能包含路径"));  // it would leave the program's folders
   struct stat info {};
   if (::stat(native->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return failWithErrno(EISDIR);
+  const std::string folder = native->substr(0, native->rfind('/'));
+  // The user's settings folder is made when the first setting is saved.
+  if (folder == m_nativeSettingsDirectory && folder != m_nativeProgramDirectory) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+  }
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string temporary =
-      m_nativeProgramDirectory + "/.fernwick-" + std::to_string(random()) + ".tmp";
+  const std::string temporary = folder + "/.fernwick-" + std::to_string(random()) + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return failWithErrno(errno);
   int error = 0;

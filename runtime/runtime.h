@@ -170,20 +170,37 @@ class Runtime {
   // --- Files and HTTP (the same in both backends) ------------------------
   // The program file's directory (GBK, no trailing "/").
   const Text& ProgramDirectory() const { return m_programDirectory; }
-  // Whole-file reading and writing of a file beside the program: `path` is a
-  // file name, or a path whose folder is the program's directory. Anything
-  // else is refused (no bytes; false). Only a regular file (after following
-  // a link) of at most `maxBytes` is read; otherwise no bytes, and `reason`,
-  // when given, says why (GBK). No such file gives no bytes and no reason.
+  // Where the program keeps its settings and writes its exports: beside the
+  // program when it may write there (the build tree, a portable copy), else
+  // in the user's folders (UseUserFolders). GBK, no trailing "/".
+  const Text& SettingsDirectory() const { return m_settingsDirectory; }
+  const Text& ExportDirectory() const { return m_exportDirectory; }
+  // Settings in `settings` and exports in `exports` (native paths) instead
+  // of beside the program; settings' folder is made when first written.
+  void UseUserFolders(std::string settings, std::string exports);
+  // The user's folders as the desktop names them: $XDG_CONFIG_HOME/fernwick
+  // (else ~/.config/fernwick), and the documents folder of xdg-user-dir
+  // (else the home folder). Empty when there is no home folder.
+  static std::string UserSettingsFolder();
+  static std::string UserDocumentsFolder();
+  // Whether a file can be made in `folder` now (tried, not guessed from the
+  // permissions, which the superuser does not obey).
+  static bool CanWriteIn(const std::string& folder);
+  // Whole-file reading and writing of a file in one of the folders above:
+  // `path` is a file name (beside the program), or a path whose folder is
+  // one of them. Anything else is refused (no bytes; false). Only a regular
+  // file (after following a link) of at most `maxBytes` is read; otherwise
+  // no bytes, and `reason`, when given, says why (GBK). No such file gives
+  // no bytes and no reason.
   std::optional<Bytes> ReadFile(const Text& path, std::size_t maxBytes = kMaxFileBytes,
                                 Text* reason = nullptr) const;
   // What ReadFile reads at most unless told otherwise.
   static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
   // Replaces the file atomically (a temporary file beside it, then a rename).
-  // On failure `reason`, when given, receives why (GBK).
+  // On failure `reason`, when given, receives why, in Chinese (GBK).
   bool WriteFile(const Text& path, std::string_view bytes, Text* reason = nullptr) const;
-  // The native path of a file beside the program, or nothing when `path`
-  // names no such file.
+  // The native path of a file in one of the folders above, or nothing when
+  // `path` names no such file.
   std::optional<std::string> NativePath(const Text& path) const;
   // The body of a plain HTTP GET; empty on failure. On the user-interface
   // thread the windows stay responsive while it waits: they paint, and a
@@ -202,6 +219,10 @@ class Runtime {
  private:
   Text m_programDirectory;
   std::string m_nativeProgramDirectory;
+  Text m_settingsDirectory;
+  Text m_exportDirectory;
+  std::string m_nativeSettingsDirectory;
+  std::string m_nativeExportDirectory;
   std::atomic_bool m_shuttingDown{false};
 };
 

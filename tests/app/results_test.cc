@@ -546,7 +546,57 @@ TEST_F(ResultsTest, AFailedSaveKeepsTheWindowAndTheOldText) {
   rt.Click(main, main_controls::kCustomBox);
   EXPECT_TRUE(open);
   EXPECT_EQ(program.CustomSitesText, "old.com");
-  EXPECT_EQ(LastMessage().rfind("保存失败！\r\n", 0), 0u) << LastMessage();
+  EXPECT_EQ(LastMessage(), "保存失败！\r\n已有同名的文件夹");
+}
+
+// Installed where the user cannot write: the settings and the exports go to
+// the user's folders, a list shipped beside the program still counts until
+// the user saves one, and the messages say where the files are.
+TEST(UserFolders, SettingsAndExportsLiveInTheUsersFolders) {
+  testing::TempDir installed, home;
+  installed.Write("url.txt", "shipped.com");
+  const std::filesystem::path settings = home.Path() / "config" / "fernwick";
+  const std::filesystem::path documents = home.Path() / "Documents";
+  std::filesystem::create_directory(documents);
+  skin_api::NoSkin skin;
+  {
+    HeadlessRuntime rt(installed.Str());
+    rt.UseUserFolders(settings.string(), documents.string());
+    Program program;
+    MainWindow window(rt, program, skin);
+    const WindowId main = window.Open();
+    EXPECT_EQ(program.CustomSitesText, "shipped.com");
+    rt.SetModalDriver([&](WindowId dialog) {
+      rt.Type(dialog, custom_controls::kSites, "mine.com");
+      rt.Click(dialog, custom_controls::kOk);
+    });
+    rt.Click(main, main_controls::kCustomBox);
+    EXPECT_EQ(home.Read("config/fernwick/url.txt"), "mine.com");
+    EXPECT_EQ(installed.Read("url.txt"), "shipped.com");
+    rt.CloseWindow(main);
+  }
+  // The next start reads the user's own list.
+  HeadlessRuntime rt(installed.Str());
+  rt.UseUserFolders(settings.string(), documents.string());
+  Program program;
+  MainWindow window(rt, program, skin);
+  const WindowId main = window.Open();
+  EXPECT_EQ(program.CustomSitesText, "mine.com");
+
+  rt.Type(main, main_controls::kKeyword, Gbk("电影"));
+  ASSERT_TRUE(Export(rt, main));
+  EXPECT_TRUE(std::filesystem::exists(documents / "电影资源列表.txt"));
+  const auto message = [&] {
+    return rt.Messages().empty() ? std::string() : GbkToUtf8(rt.Messages().back().text);
+  };
+  EXPECT_EQ(message(), "导出成功！\r\n保存在：" + documents.string());
+  // Nothing on the desktop can show the file: the message names it whole.
+  rt.SetFileManagerFailure(Gbk("没有文件管理器"));
+  ASSERT_TRUE(Export(rt, main));
+  EXPECT_EQ(message(), "导出成功！\r\n保存在：" + documents.string() +
+                           "\r\n无法显示文件（没有文件管理器），文件：" +
+                           (documents / "电影资源列表.txt").string());
+  rt.CloseWindow(main);
 }
 
 TEST_F(ResultsTest, TodaysNetdisksAreAppendedOnce) {

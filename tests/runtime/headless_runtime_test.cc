@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/runtime/runtime_contract.h"
@@ -19,6 +20,42 @@ using testing::TestForm;
 TEST(HeadlessRuntime, KeepsThePropertyAndListRules) {
   HeadlessRuntime rt("/nonexistent");
   testing::CheckPropertiesAndLists(rt);
+}
+
+// A program folder that cannot be written sends the settings and exports to
+// the user's folders, as the desktop names them.
+TEST(HeadlessRuntime, AnUnwritableProgramFolderUsesTheUsersFolders) {
+  TempDir home, writable;
+  std::filesystem::create_directories(home.Path() / ".config");
+  std::filesystem::create_directories(home.Path() / "Dokumente");
+  home.Write(".config/user-dirs.dirs",
+             "# written by xdg-user-dirs-update\n"
+             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.Str().c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  {
+    HeadlessRuntime rt("/nonexistent");
+    EXPECT_EQ(rt.SettingsDirectory().bytes(), home.Str() + "/.config/fernwick");
+    EXPECT_EQ(rt.ExportDirectory().bytes(), home.Str() + "/Dokumente");
+    // Saving a setting makes its folder; a file elsewhere is still refused.
+    EXPECT_TRUE(rt.WriteFile(rt.SettingsDirectory() + "/url.txt", "a.com"));
+    EXPECT_EQ(home.Read(".config/fernwick/url.txt"), "a.com");
+    EXPECT_FALSE(rt.WriteFile(Text(home.Str() + "/elsewhere.txt"), "x"));
+  }
+  ::setenv("XDG_CONFIG_HOME", (home.Path() / "cfg").c_str(), 1);  // no user-dirs.dirs there
+  {
+    HeadlessRuntime rt("/nonexistent");
+    EXPECT_EQ(rt.SettingsDirectory().bytes(), home.Str() + "/cfg/fernwick");
+    EXPECT_EQ(rt.ExportDirectory().bytes(), home.Str());
+  }
+  {
+    HeadlessRuntime rt(writable.Str());  // where it may write, it stays there
+    EXPECT_EQ(rt.SettingsDirectory(), rt.ProgramDirectory());
+    EXPECT_EQ(rt.ExportDirectory(), rt.ProgramDirectory());
+  }
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(HeadlessRuntime, AppendsFromSeveralThreadsLoseNoRow) {
