@@ -137,7 +137,12 @@ QString DesktopMimeType(const QUrl& url) {
 }
 
 bool DesktopOpens(const QString& mimeType) {
-  return AnApplicationOpens(mimeType) || ABrowserIsInstalled();
+  // A browser is counted for web addresses alone: some desktops' openers
+  // never hand a folder to one, and saying "shown" for a folder that no
+  // program shows would hide where the file is.
+  const bool web = mimeType == QLatin1String("x-scheme-handler/http") ||
+                   mimeType == QLatin1String("x-scheme-handler/https");
+  return AnApplicationOpens(mimeType) || (web && ABrowserIsInstalled());
 }
 
 bool HandToDesktop(const QUrl& url) {

@@ -15,8 +15,9 @@ QString DesktopMimeType(const QUrl& url);
 
 // Whether a program opens targets of `mimeType` as xdg-open looks for one:
 // an application the MIME databases name (mimeapps.list, mimeinfo.cache in
-// the XDG folders), else a graphical browser that BROWSER names or that is
-// installed under a usual name. Reads the environment at each call.
+// the XDG folders), else, for a web address, a graphical browser that
+// BROWSER names or that is installed under a usual name. Reads the
+// environment at each call.
 bool DesktopOpens(const QString& mimeType);
 
 // Hands `url` to the desktop: through xdg-open when it is installed, else as

@@ -227,6 +227,10 @@ TEST_F(DesktopServices, WithoutAFileManagerTheFolderOpens) {
 }
 
 TEST_F(DesktopServices, WhenNothingCanShowTheFileTheCallerLearnsWhy) {
+  // A browser opens web addresses, not folders.
+  dir.Write("bin/browser", "#!/bin/sh\n");
+  fs::permissions(dir.Path() / "bin/browser", fs::perms::owner_all);
+  env.Set("BROWSER", "browser");
   const Text file = ExportedFile();
   Outcome outcome;
   rt.ShowInFileManager(file, Into(outcome));

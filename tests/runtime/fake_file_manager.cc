@@ -50,7 +50,7 @@ class FileManager final : public QDBusVirtualObject {
         m_options.fail.isEmpty()
             ? message.createReply()
             : message.createErrorReply(m_options.fail, QStringLiteral("cannot show the items"));
-    QTimer::singleShot(m_options.replyDelay, this,
+    QTimer::singleShot(m_options.replyDelay, Qt::PreciseTimer, this,
                        [connection, reply] { QDBusConnection(connection).send(reply); });
     return true;
   }
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   FileManager manager(options);
   // Started by the bus, it takes its name only once "started", as a real
   // file manager does; the bus holds the caller's message until then.
-  QTimer::singleShot(options.startDelay, &application, [&] {
+  QTimer::singleShot(options.startDelay, Qt::PreciseTimer, &application, [&] {
     if (!bus.registerVirtualObject(QLatin1String(kPath), &manager) ||
         !bus.registerService(QLatin1String(kName))) {
       std::fprintf(stderr, "fake_file_manager: cannot take the name\n");
