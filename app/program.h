@@ -35,6 +35,9 @@ struct RowOrigin {
   check::State state = check::State::Unchecked;
 };
 
+// Answers of the checker waiting for the window's turn (share_checks.cc).
+struct CheckInbox;
+
 // The checks asked since a search last cleared the list, for the progress line.
 struct CheckRound {
   int asked = 0;
@@ -67,6 +70,7 @@ struct Program {
   // Where the checks go and where their answers are remembered.
   check::CheckerOptions CheckerSettings{.base = {}, .cacheFolder = check::DefaultCacheFolder()};
   CheckRound Checks;
+  std::shared_ptr<CheckInbox> CheckAnswers;
   // Told apart from the answers of checks asked before the list was cleared.
   int CheckGeneration = 0;
   // Dead rows are hidden, not deleted ("隐藏失效").

@@ -3,11 +3,13 @@
 #include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "app/main_controls.h"
 #include "share/share_link.h"
+#include "sync/mutex.h"
 #include "text/codec.h"
 
 namespace fernwick::app {
@@ -23,6 +25,31 @@ constexpr std::array<std::string_view, 2> kLists = {kResults, kFiltered};
 // A share as one check asks it: the same key with another code is another
 // question.
 using Question = std::pair<std::string, Text>;
+
+struct QuestionHash {
+  std::size_t operator()(const Question& question) const {
+    return std::hash<std::string>()(question.first) ^
+           (std::hash<std::string>()(question.second.bytes()) << 1);
+  }
+};
+
+}  // namespace
+
+// The answers that came since the window last took them: the checker's
+// threads drop them here, and the first of a batch asks the window for one
+// turn that takes them all, so that a burst of answers (remembered ones
+// come all at once) costs one pass over the rows, not one per answer.
+struct CheckInbox {
+  struct Answer {
+    Question question;
+    State state;
+    int generation;
+  };
+  Mutex mutex;
+  std::vector<Answer> waiting GUARDED_BY(mutex);
+};
+
+namespace {
 
 std::vector<RowOrigin>& OriginsOf(Program& program, std::string_view list) {
   return list == kResults ? program.ResultOrigins : program.FilteredOrigins;
@@ -77,6 +104,34 @@ void ShowCheckProgress(Runtime& rt, Program& program, WindowId main) {
   rt.SetText(main, kProgressLabel, line);
 }
 
+// Every answer waiting in `inbox` reaches its rows; those of checks asked
+// before a search cleared the list still find rows of their share, but no
+// longer count in the progress line.
+void TakeAnswers(Runtime& rt, Program& program, WindowId main, CheckInbox& inbox) {
+  std::vector<CheckInbox::Answer> answers;
+  {
+    MutexLock lock(inbox.mutex);
+    answers.swap(inbox.waiting);
+  }
+  std::unordered_map<Question, State, QuestionHash> states;
+  for (const CheckInbox::Answer& answer : answers) {
+    states[answer.question] = answer.state;
+    if (answer.generation == program.CheckGeneration) ++program.Checks.answered;
+  }
+  for (const std::string_view list : kLists) {
+    std::vector<RowOrigin>& origins = OriginsOf(program, list);
+    for (std::size_t row = 0; row < origins.size(); ++row) {
+      RowOrigin& origin = origins[row];
+      if (origin.shareKey.empty()) continue;
+      const auto state = states.find({origin.shareKey, origin.code});
+      if (state == states.end()) continue;
+      origin.state = state->second;
+      Paint(rt, program, main, list, static_cast<int>(row), origin);
+    }
+  }
+  ShowCheckProgress(rt, program, main);
+}
+
 // Asks the checker about the shares of `rows` of `list`, each share and code
 // once, however many rows hold it; those already being checked are not
 // asked again.
@@ -105,21 +160,19 @@ void CheckRows(Runtime& rt, Program& program, WindowId main, std::string_view li
     program.ShareChecker = std::make_unique<check::Checker>(program.CheckerSettings);
   program.Checks.asked += static_cast<int>(questions.size());
   ShowCheckProgress(rt, program, main);
+  if (!program.CheckAnswers) program.CheckAnswers = std::make_shared<CheckInbox>();
   for (auto& [question, link] : questions) {
     // The answer comes on a checker thread, or at once when it needs no
     // request; either way it reaches the rows in the window's turn.
-    auto done = [&rt, &program, main, question, generation = program.CheckGeneration](State state) {
-      rt.Post([&rt, &program, main, question, generation, state] {
-        SetState(
-            rt, program, main,
-            [&](const RowOrigin& origin) {
-              return origin.shareKey == question.first && origin.code == question.second;
-            },
-            state);
-        if (generation != program.CheckGeneration) return;  // a search cleared the list since
-        ++program.Checks.answered;
-        ShowCheckProgress(rt, program, main);
-      });
+    auto done = [&rt, &program, main, inbox = program.CheckAnswers, question,
+                 generation = program.CheckGeneration](State state) {
+      bool first = false;
+      {
+        MutexLock lock(inbox->mutex);
+        first = inbox->waiting.empty();
+        inbox->waiting.push_back({question, state, generation});
+      }
+      if (first) rt.Post([&rt, &program, main, inbox] { TakeAnswers(rt, program, main, *inbox); });
     };
     program.ShareChecker->Check(link, question.second.bytes(), std::move(done));
   }

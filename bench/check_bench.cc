@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     Report(what, waits);
     if (round == 1) {  // the rest of the first round, unmeasured
       RunFor(600'000, [&] { return program.Checks.answered >= program.Checks.asked; });
+      std::printf("the first round's %d answers came in %.1f s\n", program.Checks.answered,
+                  clock.elapsed() / 1e3);
       program.Checks = {};
     }
   }
