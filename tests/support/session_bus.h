@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ class SessionBus {
     if (::pipe(ready) != 0) return;
     m_daemon = ::fork();
     if (m_daemon == 0) {
+      // It goes with the test process, also when a sanitizer or the
+      // watchdog ends that without unwinding.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       ::close(ready[0]);
       // Its notes (each activation, each reload) go to a log of its own.
       const std::string log = (m_dir.Path() / "bus.log").string();
