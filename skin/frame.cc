@@ -2,8 +2,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 
 #include "skin/caption_buttons.h"
@@ -26,6 +28,19 @@ QRectF ButtonArea(const CaptionButton& button) {
   // and the restore, one beyond the image on the right.
   const QRectF& r = button.rectangle;
   return QRectF(r.left() - 3, r.top(), button.width + 4, button.height + 1);
+}
+
+// A window shown that the program's end waits for, as Qt counts them: a
+// normal window or a dialog without a parent, not a tool window such as the
+// effects' copies.
+bool AnyPrimaryWindowShown() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = top->windowType();
+    if (top->isVisible() && top->parentWidget() == nullptr &&
+        top->testAttribute(Qt::WA_QuitOnClose) && (type == Qt::Window || type == Qt::Dialog))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -268,12 +283,19 @@ bool FrameProcedure::PlayClosingEffect() {
   // compositing manager an opacity is not seen, and the window would stand
   // whole under the frames: it goes first, as it does where windows have no
   // opacity of their own.
-  if (WindowOpacityWorks() && CompositorRuns(*m_window))
-    m_window->setWindowOpacity(0);
-  else
+  const bool hidden = !(WindowOpacityWorks() && CompositorRuns(*m_window));
+  if (hidden)
     m_window->hide();
-  new EffectWindow(std::move(snapshot), EffectFrames(frame.closingEffect, place), [target] {
-    if (target) target->close();
+  else
+    m_window->setWindowOpacity(0);
+  new EffectWindow(std::move(snapshot), EffectFrames(frame.closingEffect, place), [target, hidden] {
+    if (!target) return;
+    target->close();
+    // A window hidden for its frames is not counted as the last one when it
+    // closes: the program would go on without a window.
+    if (hidden && !target->isVisible() && QGuiApplication::quitOnLastWindowClosed() &&
+        !AnyPrimaryWindowShown())
+      QCoreApplication::quit();
   });
   return true;
 }

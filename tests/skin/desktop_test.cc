@@ -356,6 +356,22 @@ TEST_F(Uncomposited, AClosingWindowLeavesNoSecondOutline) {
   windows.clear();  // it closes itself
 }
 
+// Hidden for its frames, the last window's close still ends the program.
+TEST_F(Uncomposited, ClosingTheLastWindowEndsTheEventLoop) {
+  const WindowId window = Open(testing::TestForm());
+  QWidget& widget = *rt.WindowWidget(window);
+  ASSERT_TRUE(WaitForCompositor(false, widget));
+  QTimer close, giveUp;
+  close.setSingleShot(true);
+  giveUp.setSingleShot(true);
+  close.callOnTimeout([&] { widget.close(); });
+  giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+  close.start(0);
+  giveUp.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  windows.clear();  // it closed itself
+}
+
 }  // namespace
 }  // namespace fernwick::skin
 
