@@ -164,7 +164,7 @@ void CheckRows(Runtime& rt, Program& program, WindowId main, std::string_view li
   for (auto& [question, link] : questions) {
     // The answer comes on a checker thread, or at once when it needs no
     // request; either way it reaches the rows in the window's turn.
-    auto done = [&rt, &program, main, inbox = program.CheckAnswers, question,
+    auto done = [&rt, &program, main, inbox = program.CheckAnswers, question = question,
                  generation = program.CheckGeneration](State state) {
       bool first = false;
       {

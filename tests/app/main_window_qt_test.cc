@@ -70,9 +70,10 @@ TEST_F(MainWindowQt, ShowsEveryControlAtItsPlace) {
   QStringList titles;
   for (int c = 0; c < results->model()->columnCount(); ++c)
     titles << results->model()->headerData(c, Qt::Horizontal).toString();
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("序号"), QStringLiteral("名称"),
-                                 QStringLiteral("地址"), QStringLiteral("下载次数"),
-                                 QStringLiteral("网盘"), QStringLiteral("提取码")}));
+  EXPECT_EQ(titles,
+            (QStringList{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("地址"),
+                         QStringLiteral("下载次数"), QStringLiteral("网盘"),
+                         QStringLiteral("提取码"), QStringLiteral("状态")}));
   // Every column shows: nothing to scroll sideways.
   EXPECT_EQ(results->horizontalScrollBar()->maximum(), 0);
   EXPECT_TRUE(results->horizontalHeader()->isVisible());

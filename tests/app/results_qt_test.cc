@@ -52,7 +52,8 @@ TEST_F(ResultsQtTest, MenuOnTheFilteredListCopiesFromTheFirstList) {
   EXPECT_EQ(items, (QStringList{QStringLiteral("打开资源地址"), QStringLiteral("复制地址"),
                                 QStringLiteral("复制链接和提取码"), QStringLiteral("复制标题"),
                                 QStringLiteral("只看此网盘"), QStringLiteral("全部导出"),
-                                QStringLiteral("导出CSV")}));
+                                QStringLiteral("导出CSV"), QStringLiteral("检测有效性"),
+                                QStringLiteral("检测全部"), QStringLiteral("隐藏失效")}));
   QString text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   menu->actions()[3]->trigger();
