@@ -56,10 +56,6 @@ struct DemoEngineOptions {
   std::function<void(const std::string& target)> onSearch = {};
 };
 
-// Pending connections the engine accepts before the system refuses more:
-// every task of a search connects at once.
-inline constexpr int kDemoListenBacklog = 128;
-
 // Today's layout steps its pager by this many results, not by 10.
 inline constexpr int kTodayPageStep = 9;
 

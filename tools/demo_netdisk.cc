@@ -16,7 +16,7 @@
 
 #include "share/share_link.h"
 #include "sync/mutex.h"
-#include "tools/demo_engine.h"
+#include "tools/serving.h"
 #include "tools/share_results.h"
 
 namespace fernwick::tools {
@@ -732,28 +732,8 @@ bool DemoNetdisk::Start() {
     MutexLock lock(s.mutex);
     s.stopped = false;
   }
-  s.port = s.options.port == 0
-               ? s.server.bind_to_any_port("127.0.0.1")
-               : (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1);
-  if (s.port < 0) return false;
-  // The library listens with a backlog of 5; listening again only widens it.
-  if (s.listener >= 0) ::listen(s.listener, kDemoListenBacklog);
-  s.listenEnded = false;
-  s.thread = std::thread([&s] {
-    s.server.listen_after_bind();
-    s.listenEnded = true;
-  });
-  // The server ignores stop() until its loop runs: a Stop() right after
-  // Start() would be lost and its join would wait forever.
-  while (!s.server.is_running()) {
-    if (s.listenEnded) {
-      s.thread.join();
-      s.port = -1;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return true;
+  s.port = ServeInThread(s.server, s.options.port, s.listener, s.thread, s.listenEnded);
+  return s.port >= 0;
 }
 
 void DemoNetdisk::Stop() {
