@@ -37,8 +37,9 @@
 //   data.list; state false "请输入访问码" or "访问码错误"; dead "分享已取消";
 //   limited: HTTP 429).
 // - ctfile: GET getfile.php?path=f&f=ID&passcode=CODE&... (a folder share:
-//   getdir.php?path=d&d=ID&..., or getfile.php with path=d; code 200 with "file"; 401 without the code or with a wrong
-//   one; dead 404; limited: HTTP 429).
+//   getdir.php?path=d&d=ID&..., or getfile.php with path=d; code 200 with
+//   "file"; 401 without the code or with a wrong one; dead 404; limited:
+//   HTTP 429).
 // Challenge is a limit wherever no other form is said; malformed is a body cut
 // in half with status 200; slow is valid after slowMs. Anything else: 404.
 #pragma once
