@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <mutex>
 
 #include "draw/draw_internal.h"
 
@@ -22,29 +22,32 @@ namespace {
 
 // The installed family that stands for a family name; empty when none.
 QString ResolveFamily(const QString& name) {
-  // Windows names of the program's fonts and the installed families that
-  // stand in for them.
-  static const std::pair<const char*, const char*> kSubstitutes[] = {
-      {"宋体", "AR PL UMing CN"},          {"SimSun", "AR PL UMing CN"},
-      {"新宋体", "AR PL UMing CN"},        {"NSimSun", "AR PL UMing CN"},
-      {"黑体", "WenQuanYi Micro Hei"},     {"SimHei", "WenQuanYi Micro Hei"},
-      {"微软雅黑", "WenQuanYi Micro Hei"}, {"Microsoft YaHei", "WenQuanYi Micro Hei"},
+  // Windows names of the program's Chinese fonts.
+  static const char* const kChineseFaces[] = {
+      "宋体", "SimSun", "新宋体", "NSimSun", "黑体", "SimHei", "微软雅黑", "Microsoft YaHei",
   };
-  const QStringList installed = QFontDatabase::families();
-  for (const auto& [windows, local] : kSubstitutes) {
-    if (name.compare(QString::fromUtf8(windows), Qt::CaseInsensitive) != 0) continue;
-    if (installed.contains(QString::fromUtf8(local))) return QString::fromUtf8(local);
-    // Either Chinese family will do when only one is installed.
-    for (const char* other : {"WenQuanYi Micro Hei", "AR PL UMing CN"})
-      if (installed.contains(QString::fromUtf8(other))) return QString::fromUtf8(other);
-    return {};
-  }
-  for (const QString& family : installed)
+  for (const char* face : kChineseFaces)
+    if (name.compare(QString::fromUtf8(face), Qt::CaseInsensitive) == 0) return ChineseFamily();
+  for (const QString& family : QFontDatabase::families())
     if (family.compare(name, Qt::CaseInsensitive) == 0) return family;
   return {};
 }
 
 }  // namespace
+
+QString ChineseFamily() {
+  // Looked up once found: the installed fonts do not change while the
+  // program runs (before there is an application there are none).
+  static std::mutex mutex;
+  static QString found;
+  const std::lock_guard lock(mutex);
+  if (!found.isEmpty()) return found;
+  // Micro Hei first: the smaller file, made for screens.
+  const QStringList installed = QFontDatabase::families();
+  for (const char* family : {"WenQuanYi Micro Hei", "AR PL UMing CN"})
+    if (installed.contains(QString::fromUtf8(family))) return found = QString::fromUtf8(family);
+  return {};
+}
 
 bool FontFamily::CreateFromName(const Text& name) {
   m_family.clear();

@@ -9,12 +9,18 @@
 
 namespace fernwick::draw {
 
+// The one installed Chinese family the program shows its texts in: every
+// Windows Chinese face name ("宋体", "黑体", ...) stands for it, and the
+// controls take it too, so that one Chinese font file is opened. Empty when
+// none is installed.
+QString ChineseFamily();
+
 enum FontStyle : int { kRegular = 0, kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8 };
 
 class FontFamily {
  public:
   // False when no installed family stands for the name; the Windows Chinese
-  // names the program uses stand for installed Chinese families.
+  // names the program uses stand for ChineseFamily().
   bool CreateFromName(const Text& name);
   const QString& ToQt() const { return m_family; }
 

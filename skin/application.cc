@@ -1,20 +1,17 @@
 #include "skin/application.h"
 
-#include <QtGui/QFontDatabase>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
+
+#include "draw/font.h"
 
 namespace fernwick::skin {
 
 void SetUpApplication(QApplication& application) {
   application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  const QStringList families = QFontDatabase::families();
-  for (const char* family : {"WenQuanYi Micro Hei", "AR PL UMing CN"}) {
-    if (families.contains(QString::fromLatin1(family))) {
-      application.setFont(QFont(QString::fromLatin1(family), 9));
-      break;
-    }
-  }
+  // The family the skin draws its texts in too: one Chinese font is opened.
+  const QString family = draw::ChineseFamily();
+  if (!family.isEmpty()) application.setFont(QFont(family, 9));
 }
 
 }  // namespace fernwick::skin

@@ -44,6 +44,19 @@ TEST_F(TextTest, FontsByFamilyName) {
   EXPECT_FALSE(family.ToQt().isEmpty());
 }
 
+// Every Chinese face name stands for one installed family, the one the
+// controls take too: one Chinese font file is opened, not one per face.
+TEST_F(TextTest, ChineseFacesShareOneFamily) {
+  const QString chinese = ChineseFamily();
+  ASSERT_FALSE(chinese.isEmpty());
+  EXPECT_TRUE(QFontDatabase::hasFamily(chinese));
+  for (const char* name : {"宋体", "黑体", "SimSun", "SimHei", "新宋体", "微软雅黑"}) {
+    FontFamily family;
+    ASSERT_TRUE(family.CreateFromName(Gbk(name))) << name;
+    EXPECT_EQ(family.ToQt(), chinese) << name;
+  }
+}
+
 TEST_F(TextTest, FontsFromAControlsFont) {
   QFont pixels(QStringLiteral("WenQuanYi Micro Hei"));
   pixels.setPixelSize(13);
@@ -130,7 +143,9 @@ TEST_F(TextTest, MeasuredSizeMatchesTheInk) {
     EXPECT_NEAR(ink.width(), bounds.width(), 2);
     EXPECT_NEAR(ink.left(), bounds.left(), 2);
     EXPECT_NEAR(bounds.left(), 10 + TextPadding(font.ToQt()), 0.01);
-    EXPECT_NEAR(ink.height(), bounds.height(), 2);
+    // A line is as high as its font's lines, which holds the ink.
+    EXPECT_NEAR(bounds.height(), QFontMetricsF(font.ToQt()).height(), 0.5);
+    EXPECT_LE(ink.height(), bounds.height());
     EXPECT_TRUE(bounds.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
   }
   EXPECT_EQ(Measure("", {10, 5, 100, 20}).size(), QSizeF(0, 0));
