@@ -4,8 +4,10 @@
 #include <QtCore/QFile>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
+#include <QtGui/QPainter>
 
 #include <cctype>
+#include <cstring>
 
 #include "draw/draw_internal.h"
 
@@ -46,14 +48,17 @@ bool Image::LoadFromBytes(std::string_view bytes) {
   m_image.reset();
   if (!Started()) return false;
   if (bytes.empty()) return false;
-  const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer;
-  buffer.setData(data);
+  // Read in place: the decoder needs the bytes only while it runs.
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   QImage decoded = reader.read();
   if (decoded.isNull()) return false;
-  m_image = std::make_shared<QImage>(
-      decoded.convertToFormat(decoded.hasAlphaChannel() ? kStorage : kOpaqueStorage));
+  // Decoders give opaque pictures as RGB32 already: no converted copy.
+  const QImage::Format storage = decoded.hasAlphaChannel() ? kStorage : kOpaqueStorage;
+  if (decoded.format() != storage) decoded = decoded.convertToFormat(storage);
+  m_image = std::make_shared<QImage>(std::move(decoded));
   return true;
 }
 
@@ -120,6 +125,22 @@ bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height)
   auto image = std::make_shared<QImage>(pixels->copy(area));
   if (image->isNull()) return false;
   m_image = std::move(image);
+  return true;
+}
+
+bool Bitmap::CopyPixelsFrom(const Image& source) {
+  const QImage* pixels = source.Pixels();
+  if (!m_image || pixels == nullptr || pixels->size() != m_image->size()) return false;
+  if (pixels->format() == m_image->format()) {
+    const auto row =
+        static_cast<std::size_t>(pixels->width()) * static_cast<std::size_t>(pixels->depth()) / 8;
+    for (int y = 0; y < pixels->height(); ++y)
+      std::memcpy(m_image->scanLine(y), pixels->constScanLine(y), row);
+    return true;
+  }
+  QPainter painter(m_image.get());
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, *pixels);
   return true;
 }
 

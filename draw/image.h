@@ -54,6 +54,10 @@ class Bitmap : public Image {
   bool CreateFromPixels(const QImage& pixels);
   // A copy of the rectangle of `source` that lies inside it, pixel for pixel.
   bool CloneFrom(const Image& source, int x, int y, int width, int height);
+  // The pixels of `source`, which has this bitmap's size, written over this
+  // bitmap's own: no new memory, which costs a page fault a page on its
+  // first write. False, leaving it as it was, for another size.
+  bool CopyPixelsFrom(const Image& source);
   // 0 outside the bitmap.
   Argb GetPixel(int x, int y);
   bool SetPixel(int x, int y, Argb colour);

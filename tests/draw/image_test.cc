@@ -26,6 +26,45 @@ TEST_F(DrawTest, ImagesFromBytes) {
   EXPECT_EQ(bitmap.GetPixel(32, 24) >> 24, 0xFFu);  // drawn, opaque
 }
 
+// An opaque photograph is kept as it is painted from: 32 bits without alpha.
+TEST_F(DrawTest, OpaquePicturesDecodeWithoutAlpha) {
+  Image image;
+  ASSERT_TRUE(image.LoadFromBytes(Background()));
+  ASSERT_NE(image.Pixels(), nullptr);
+  EXPECT_EQ(image.Pixels()->format(), QImage::Format_RGB32);
+}
+
+// Copying pixels over a bitmap of the same size keeps its memory; another
+// size is refused and leaves it as it was.
+TEST_F(DrawTest, PixelsCopiedOverABitmapOfTheSameSize) {
+  Bitmap source;
+  ASSERT_TRUE(source.CreateFromSize(5, 4));
+  ASSERT_TRUE(source.SetPixel(4, 3, 0x80FF0000));
+  ASSERT_TRUE(source.SetPixel(0, 0, 0xFF00FF00));
+  ASSERT_TRUE(bitmap.CreateFromSize(5, 4));
+  const uchar* memory = bitmap.Pixels()->constBits();
+  ASSERT_TRUE(bitmap.CopyPixelsFrom(source));
+  EXPECT_EQ(bitmap.Pixels()->constBits(), memory);
+  EXPECT_EQ(bitmap.GetPixel(4, 3), 0x80FF0000u);
+  EXPECT_EQ(bitmap.GetPixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(bitmap.GetPixel(2, 2), 0u);
+  // The copy is the bitmap's own.
+  ASSERT_TRUE(source.SetPixel(4, 3, 0xFF0000FF));
+  EXPECT_EQ(bitmap.GetPixel(4, 3), 0x80FF0000u);
+
+  Bitmap other;
+  ASSERT_TRUE(other.CreateFromSize(4, 4));
+  EXPECT_FALSE(bitmap.CopyPixelsFrom(other));
+  EXPECT_EQ(bitmap.GetPixel(0, 0), 0xFF00FF00u);
+  // An opaque picture of the size lands with its alpha made whole.
+  Image photo;
+  ASSERT_TRUE(photo.LoadFromBytes(Background()));
+  Bitmap canvas;
+  ASSERT_TRUE(canvas.CreateFromSize(640, 480));
+  ASSERT_TRUE(canvas.CopyPixelsFrom(photo));
+  EXPECT_EQ(canvas.GetPixel(320, 240), photo.Pixels()->pixel(320, 240));
+}
+
 TEST_F(DrawTest, SavingByFormatIdentifier) {
   Canvas(4, 4);
   graphics.Clear(0xFF336699);
