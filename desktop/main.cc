@@ -9,6 +9,10 @@
 #include "runtime/qt/qt_runtime.h"
 #include "skin/engine.h"
 
+namespace fernwick::resources {
+std::string_view BackgroundPicture();  // the program's photograph (app/)
+}
+
 int main(int argc, char** argv) {
   using namespace fernwick;
   InitNetwork();  // before any thread starts
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
     desktop::OpenSkinGallery(runtime, skin);
     return application.exec();
   }
+  skin.PreparePicture(resources::BackgroundPicture());  // decoded while the window is built
   app::Program program;
   app::ApplyEnvironment(program);
   app::MainWindow window(runtime, program, skin);

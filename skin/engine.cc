@@ -24,6 +24,7 @@
 #include "skin/controls/report_list.h"
 #include "skin/message_box.h"
 #include "skin/painting.h"
+#include "skin/render.h"
 #include "skin/window_properties.h"
 #include "skin/window_system.h"
 #include "text/codec.h"
@@ -59,15 +60,6 @@ CaptionButton MakeButton(const ButtonKindInfo& info, const draw::Image& image,
   return button;
 }
 
-void ApplyPicture(std::string_view bytes, skin_api::PictureMode mode, ColorRef colour,
-                  Bytes& stored, draw::Bitmap& decoded) {
-  const bool faded =
-      mode == skin_api::PictureMode::FadedTopLeft || mode == skin_api::PictureMode::FadedTopRight;
-  stored = faded ? FadedPicture(bytes, colour, mode) : Bytes(bytes);
-  decoded = draw::Bitmap();
-  if (!stored.empty()) decoded.LoadFromBytes(stored.view());
-}
-
 }  // namespace
 
 Engine::Engine(runtime::QtRuntime& runtime) : m_runtime(runtime) {}
@@ -81,6 +73,7 @@ Engine::~Engine() {
     for (const QPointer<QObject>& filter : record->controls.filters) delete filter.data();
   }
   m_windows.clear();
+  m_state.picture.Wait();  // its threads draw too
   if (m_state.drawingToken != 0) draw::EndDrawing(m_state.drawingToken);
 }
 
@@ -122,25 +115,15 @@ void Engine::SetSkinTheme(const Text& skinFile, std::string_view picture,
   const bool followPicture = themeColour && *themeColour == kFollowPicture;
   ++m_state.themeSerial;
   if (!followPicture) m_state.themeColour = themeColour.value_or(colours::kDefaultTheme);
-  Bytes fromFile;
-  if (!skinFile.empty()) {
-    draw::Bitmap file;
-    if (file.LoadFromFile(skinFile)) fromFile = file.SaveToBytes(draw::kFormatPng);
-  }
-  const std::string_view source = skinFile.empty() ? picture : fromFile.view();
   if (skinFile.empty() && picture.empty() && !pictureColour) return;
   if (!skinFile.empty() || !picture.empty()) {
-    m_state.pictureColour = pictureColour ? (*pictureColour | 0xFF000000) : PictureColour(source);
-    if (followPicture) m_state.themeColour = m_state.pictureColour & 0xFFFFFF;
     m_state.pictureMode = pictureMode.value_or(skin_api::PictureMode::TiledAcross);
-    ApplyPicture(source, m_state.pictureMode, m_state.pictureColour, m_state.picture,
-                 m_state.decoded);
-    return;
+    // Decoded meanwhile, on a thread of its own (theme_picture.h).
+    m_state.picture.Set(picture, skinFile, pictureColour, m_state.pictureMode);
+  } else {
+    m_state.picture.SetColour(*pictureColour);
   }
-  m_state.picture.clear();
-  m_state.decoded = draw::Bitmap();
-  m_state.pictureColour = *pictureColour | 0xFF000000;
-  if (followPicture) m_state.themeColour = m_state.pictureColour & 0xFFFFFF;
+  if (followPicture) m_state.themeColour = m_state.picture.Colour() & 0xFFFFFF;
 }
 
 void Engine::SetControlSkinOptions(int controlsOn, std::optional<int> overlayAlpha,
@@ -172,10 +155,14 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
   frame.tintAlpha = options.tintAlpha.value_or(255);
   if (const QScreen* screen = widget->screen()) frame.maximumTrack = screen->size();
   if (!options.ownPicture.empty()) {
-    frame.ownPictureColour = PictureColour(options.ownPicture.view());
-    Bytes stored;
-    ApplyPicture(options.ownPicture.view(), frame.ownPictureMode, frame.ownPictureColour, stored,
-                 frame.ownPicture);
+    draw::Bitmap decoded;
+    decoded.LoadFromBytes(options.ownPicture.view());
+    frame.ownPictureColour = PictureColour(decoded);
+    frame.ownPicture =
+        PlacedPicture(std::move(decoded), frame.ownPictureColour, frame.ownPictureMode);
+  } else if (m_state.pictureMode == skin_api::PictureMode::Stretched) {
+    // Its first frame needs the picture at its size: made meanwhile.
+    m_state.picture.Prepare(widget->size().boundedTo(SurfaceBound(*widget)));
   }
   frame.titleFace = Gbk(metrics::kTitleFace);
 

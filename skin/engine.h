@@ -26,6 +26,10 @@ class Engine final : public skin_api::SkinEngine {
   // up the application's style and font and starts catching the runtime's
   // windows before they are shown. User-interface thread.
   void StartSkinEngine() override;
+  // Starts decoding the picture a theme is about to be set with, while the
+  // program builds its window: SetSkinTheme with the same bytes takes the
+  // decoding up. After StartSkinEngine.
+  void PreparePicture(std::string_view picture) { m_state.picture.Prepare(picture); }
   void SetSkinTheme(const Text& skinFile, std::string_view picture,
                     std::optional<skin_api::ColorRef> pictureColour,
                     std::optional<skin_api::ColorRef> themeColour,

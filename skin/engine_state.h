@@ -8,15 +8,14 @@
 #include "draw/draw.h"
 #include "skin/images.h"
 #include "skin/metrics.h"
+#include "skin/theme_picture.h"
 
 namespace fernwick::skin {
 
 struct EngineState {
   ColorRef themeColour = colours::kDefaultTheme;
-  ColorRef pictureColour = 0xFF000000;
   skin_api::PictureMode pictureMode = skin_api::PictureMode::TiledAcross;
-  Bytes picture;         // as set: encoded JPEG or PNG
-  draw::Bitmap decoded;  // the same, decoded once for every render
+  ThemePicture picture;  // with its colour
   int themeSerial = 0;   // counts the theme's changes
   int controlsOn = 1;
   int overlayAlpha = 160;

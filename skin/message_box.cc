@@ -93,10 +93,10 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   box.surfaces.composition.CreateFromSize(W, H);
   draw::Graphics graphics;
   graphics.CreateOnImage(box.surfaces.composition);
-  graphics.Clear(ToArgb(engine.pictureColour));
-  if (!engine.decoded.IsEmpty()) graphics.DrawImage(engine.decoded, 0, 0);
+  graphics.Clear(ToArgb(engine.picture.Colour()));
+  if (!engine.picture.Placed().IsEmpty()) graphics.DrawImage(engine.picture.Placed(), 0, 0);
   draw::SolidBrush veil;
-  veil.Create(ToArgb(engine.pictureColour, 150));
+  veil.Create(ToArgb(engine.picture.Colour(), 150));
   graphics.FillRectangle(veil, 0, 0, w, h);
   veil.Create(White(100));
   graphics.FillRectangle(veil, 0, 0, w, h);

@@ -40,6 +40,16 @@ QSize SurfaceBound(const QWidget& widget) {
 
 namespace {
 
+// Makes `surface` a bitmap of `size`, keeping its memory when it has that
+// size already: new memory costs a page fault a page on its first write.
+void FitSurface(draw::Bitmap& surface, QSize size) {
+  if (!surface.IsEmpty() &&
+      QSize(static_cast<int>(surface.Width()), static_cast<int>(surface.Height())) == size)
+    return;
+  surface = draw::Bitmap();
+  surface.CreateFromSize(size.width(), size.height());
+}
+
 void DrawPicture(draw::Graphics& graphics, const draw::Bitmap& picture, PictureMode mode,
                  QSize client) {
   if (picture.IsEmpty()) return;
@@ -122,23 +132,32 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
   if (frame.systemBox && present) widget->setMask(RoundedShape(widget->size()));
   const QSize client = widget->size().boundedTo(SurfaceBound(*widget));
 
+  // The window's own surfaces first: their new memory takes as long as the
+  // engine's stretched layer, which meanwhile may still be under way.
+  FitSurface(surfaces.composition, client);
+  FitSurface(surfaces.background, client);
   draw::Bitmap& layer = surfaces.pictureLayer;
+  const bool own = !frame.ownPicture.IsEmpty();
   if (layer.IsEmpty() ||
       QSize(static_cast<int>(layer.Width()), static_cast<int>(layer.Height())) != client ||
       surfaces.pictureLayerTheme != engine.themeSerial) {
-    layer = draw::Bitmap();
-    layer.CreateFromSize(client.width(), client.height());
-    draw::Graphics onLayer;
-    onLayer.CreateOnImage(layer);
-    const bool own = !frame.ownPicture.IsEmpty();
-    onLayer.Clear(ToArgb(own ? frame.ownPictureColour : engine.pictureColour));
-    if (own)
-      DrawPicture(onLayer, frame.ownPicture, frame.ownPictureMode, client);
-    else
-      DrawPicture(onLayer, engine.decoded, engine.pictureMode, client);
+    if (!own && engine.pictureMode == PictureMode::Stretched) {
+      // The engine's, made while the window was built; only read here.
+      layer = engine.picture.Stretched(client);
+    } else {
+      layer = draw::Bitmap();
+      layer.CreateFromSize(client.width(), client.height());
+      draw::Graphics onLayer;
+      onLayer.CreateOnImage(layer);
+      onLayer.Clear(ToArgb(own ? frame.ownPictureColour : engine.picture.Colour()));
+      if (own)
+        DrawPicture(onLayer, frame.ownPicture, frame.ownPictureMode, client);
+      else
+        DrawPicture(onLayer, engine.picture.Placed(), engine.pictureMode, client);
+    }
     surfaces.pictureLayerTheme = engine.themeSerial;
   }
-  surfaces.composition = CopyOf(layer);
+  surfaces.composition.CopyPixelsFrom(layer);
   draw::Graphics graphics;
   graphics.CreateOnImage(surfaces.composition);
   DrawVeils(graphics, frame, client);
@@ -149,7 +168,7 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
     for (std::size_t i = 0; i < frame.captionButtons.size(); ++i)
       DrawButton(window, engine, graphics, static_cast<int>(i) + 1, 0);
   }
-  surfaces.background = CopyOf(surfaces.composition);
+  surfaces.background.CopyPixelsFrom(surfaces.composition);
   for (ControlSkin& container : window.controls.containers) container.page = draw::Bitmap();
   surfaces.dirty = false;
   if (present) widget->update();
