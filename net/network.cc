@@ -46,12 +46,27 @@ CURLSH* Share() {
   return share;
 }
 
+// libcurl's start (TLS, the resolver) costs milliseconds that a program
+// starting its window need not spend: it happens with the first transfer.
+// Before 7.84 starting was not safe beside other threads, so there it
+// happens when InitNetwork is called, before any thread runs.
+void StartCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartIsThreadSafe() {
+  const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+  return version != nullptr && (version->features & CURL_VERSION_THREADSAFE) != 0;
+}
+
 // One easy handle per thread for all its requests: curl_easy_reset clears
 // the options between requests but keeps the open connections, so the pages
 // of one site, fetched in turn by one thread, travel on one connection.
 struct ThreadHandle {
   CURL* curl = nullptr;
   ThreadHandle() {
+    StartCurl();
     curl = curl_easy_init();
     if (curl != nullptr && Share() != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, Share());
   }
@@ -70,8 +85,8 @@ CURL* HandleOfThisThread() {
 }
 
 void InitNetwork() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static const bool later = StartIsThreadSafe();
+  if (!later) StartCurl();
 }
 
 NetworkLimits CurrentNetworkLimits() {
