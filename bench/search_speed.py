@@ -3,10 +3,14 @@
 search beside a search of one site, whose chain of eleven pages is the
 slowest chain there is (every site's pages take as long), run alternately on
 one demo engine. And three sites whose answers trickle in beside one such
-site: fetching side by side, three take no longer than one.
+site: fetching side by side, three take no longer than one. And a launch of
+22 sites of which one is slow beside that site alone: the launch ends with
+the slowest task's chain. (The design bound, the serial chain of a design
+that fetches one site's later pages at a time, is 1 + 22 x 10 pages.)
 
 usage: search_speed.py BUILD_DIR [ROUNDS]"""
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -46,7 +50,7 @@ def main():
         finally:
             engine.terminate()
             engine.wait()
-        ratio = sorted(a / b for a, b in zip(all_sites, one_site))[len(all_sites) // 2]
+        ratio = statistics.median(a / b for a, b in zip(all_sites, one_site))
         detail = "22 sites %s, one site's chain %s; 11 x %d ms = %d ms" % (
             spread(all_sites, 1e3, " ms"), spread(one_site, 1e3, " ms"), delay, 11 * delay)
         if goal_delay:
@@ -66,9 +70,23 @@ def main():
     finally:
         engine.terminate()
         engine.wait()
-    ratio = sorted(a / b for a, b in zip(three, one))[len(three) // 2]
+    ratio = statistics.median(a / b for a, b in zip(three, one))
     goal("three trickling sites against one", ratio, 1.1,
          detail="three %s, one %s" % (spread(three, 1, " s"), spread(one, 1, " s")))
+    # One slow site among 22: the launch ends with that site's own chain,
+    # whatever the others do (3 pages at 300 ms each).
+    engine, host = start_engine(build, "--pages", "3", "--results", "5",
+                                "--site-delay-ms", "115.com=300")
+    try:
+        launch, slow = alternate(max(3, rounds // 2), searcher(build, host, every),
+                                 searcher(build, host, "12"))
+    finally:
+        engine.terminate()
+        engine.wait()
+    goal("a launch of 22 sites, one slow, against the slow site's own chain",
+         statistics.median(a / b for a, b in zip(launch, slow)), 1.1,
+         detail="22 sites %s, the slow site alone %s; 3 x 300 ms = 900 ms" % (
+             spread(launch, 1e3, " ms"), spread(slow, 1e3, " ms")))
 
 
 if __name__ == "__main__":

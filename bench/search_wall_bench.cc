@@ -1,12 +1,14 @@
 // Wall time of a 22-site search of eleven pages each against the demo engine
 // over https, with a delay on every new connection (as a distant engine's
 // TCP and TLS handshakes take) and a delay before every result page, beside
-// the lower bound of this design: the status document and the first pages
-// are asked at once, each on a new connection, then every task asks its ten
-// further pages in turn while it holds the result-list lock, on the
-// connection it already has. The search asks the engine's http address, as
-// the program does; the engine moves it to https once and asks for https
-// only, so later pages skip the http hop.
+// two bounds. The network bound: the status document, then the slowest
+// site's own chain of pages (its first page on a new connection, its ten
+// further pages in turn on the connection it has), which no search can
+// beat. The design bound: the serial chain of a design that fetches one
+// site's later pages at a time (22 x 10 of them after the first pages). The
+// search asks the engine's http address, as the program does; the engine
+// moves it to https once and asks for https only, so later pages skip the
+// http hop.
 //
 // usage: search_wall_bench [PAGE_DELAY_MS [CONNECTION_DELAY_MS]]
 #include <chrono>
@@ -54,19 +56,23 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The status document on a new connection (its http hop is the one the
-  // engine answers with its move to https), the first pages at once on new
-  // connections, then 22 x 10 pages in turn on the connections kept.
-  constexpr int kLaterPages = 22 * 10;
-  const double bound =
-      (connectionDelayMs + (connectionDelayMs + delayMs) + kLaterPages * delayMs) / 1000.0;
+  // engine answers with its move to https), a first page on a new
+  // connection, then later pages on the connections kept: one site's ten,
+  // or all 22 x 10 in turn.
+  const auto bound = [&](int laterPages) {
+    return (connectionDelayMs + (connectionDelayMs + delayMs) + laterPages * delayMs) / 1000.0;
+  };
+  const double network = bound(10);
+  const double design = bound(22 * 10);
   const int requests = static_cast<int>(secure.Requests().size());
   std::printf(
       "22 sites x 11 pages over https, %d ms a page, %d ms a new connection: %.3f s; "
-      "lower bound %.3f s; ratio %.3f\n"
+      "network bound (the slowest site's own chain) %.3f s: %.2fx; design bound (the serial "
+      "chain) %.3f s: %.3fx\n"
       "%d https requests on %d connections, %d http requests on %d connections, %d rows\n",
-      delayMs, connectionDelayMs, seconds, bound, seconds / bound, requests, secure.Connections(),
-      static_cast<int>(plain.Requests().size()), plain.Connections(),
-      rt.RowCount(main, main_controls::kResults));
+      delayMs, connectionDelayMs, seconds, network, seconds / network, design, seconds / design,
+      requests, secure.Connections(), static_cast<int>(plain.Requests().size()),
+      plain.Connections(), rt.RowCount(main, main_controls::kResults));
   // A task that read no page makes the figure meaningless: say why.
   if (program.LastSearch) {
     for (const search::TaskReport& task : program.LastSearch->Finished()) {

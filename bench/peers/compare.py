@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Runs fernwick-search and its Python peer against the demo engine in one
-alternated run and prints their wall and CPU times and the ratios.
+alternated run and prints their wall and CPU times (median and spread) and
+the median ratios.
 
 usage: compare.py BUILD_DIR [ROUNDS] [DELAYS_MS...]
 """
 import os
 import resource
+import statistics
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from goals import spread  # noqa: E402
 
 
 def start_engine(build, delay):
@@ -43,24 +47,28 @@ def main():
                     "--status-url", "http://%s/992.txt" % host, "--sites", sites, "k"]
             peer = [sys.executable, os.path.join(HERE, "search_peer.py"), host,
                     "http://%s/992.txt" % host, "k"]
-            totals = {"ours": [0.0, 0.0], "peer": [0.0, 0.0]}
-            rows = {}
-            for _ in range(rounds):  # alternated, so that both see the same machine
+            # Alternated, so that both see the same machine.
+            runs = {"ours": [], "peer": []}
+            for _ in range(rounds):
                 for name, command in (("ours", ours), ("peer", peer)):
-                    wall, cpu, count = timed(command)
-                    totals[name][0] += wall
-                    totals[name][1] += cpu
-                    rows[name] = count
-            ours_wall, ours_cpu = (t / rounds for t in totals["ours"])
-            peer_wall, peer_cpu = (t / rounds for t in totals["peer"])
-            # The status document and the first pages at once, then 22 x 10 pages in turn.
-            bound = (2 + 22 * 10) * delay / 1000.0
-            print("%3d ms a page: fernwick-search %.3f s wall %.3f s CPU (%d rows); "
-                  "peer %.3f s wall %.3f s CPU (%d rows); wall %.2fx, CPU %.2fx of the peer%s"
-                  % (delay, ours_wall, ours_cpu, rows["ours"], peer_wall, peer_cpu, rows["peer"],
-                     ours_wall / peer_wall, ours_cpu / peer_cpu,
-                     "; %.3fx the network bound %.3f s" % (ours_wall / bound, bound)
-                     if bound else ""))
+                    runs[name].append(timed(command))
+            wall = {name: [run[0] for run in r] for name, r in runs.items()}
+            cpu = {name: [run[1] for run in r] for name, r in runs.items()}
+            rows = {name: r[-1][2] for name, r in runs.items()}
+            ratio = statistics.median(a / b for a, b in zip(wall["ours"], wall["peer"]))
+            cpu_ratio = statistics.median(a / b for a, b in zip(cpu["ours"], cpu["peer"]))
+            # The network bound: the slowest site's own chain of 11 pages. The
+            # design bound: the serial chain, the first pages at once and then
+            # 22 x 10 later pages one after another.
+            network, design = 11 * delay / 1000.0, (1 + 22 * 10) * delay / 1000.0
+            print("%3d ms a page: fernwick-search %s wall, %s CPU (%d rows); peer %s wall, "
+                  "%s CPU (%d rows); wall %.2fx, CPU %.2fx of the peer%s"
+                  % (delay, spread(wall["ours"], 1e3, " ms"), spread(cpu["ours"], 1e3, " ms"),
+                     rows["ours"], spread(wall["peer"], 1e3, " ms"), spread(cpu["peer"], 1e3, " ms"),
+                     rows["peer"], ratio, cpu_ratio,
+                     "; %.2fx the network bound %.3f s, %.3fx the design bound %.3f s" % (
+                         statistics.median(wall["ours"]) / network, network,
+                         statistics.median(wall["ours"]) / design, design) if delay else ""))
         finally:
             engine.terminate()
             engine.wait()
