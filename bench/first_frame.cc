@@ -1,85 +1,65 @@
-// One cold start, measured from inside: `first_frame fernwick` starts the
-// desktop program as desktop/main.cc wires it, `first_frame hello` shows a
-// plain Qt window of the same size. Each prints the monotonic clock when its
-// first frame has been painted and its resident memory after a second of
-// idling, then quits; bench/first_frame.py starts them alternately and
-// compares.
+// One cold start of the desktop program, wired as desktop/main.cc wires it,
+// measured from inside (bench/frame_watch.h); bench/first_frame.py starts it
+// alternately with bench/hello_world.cc and compares.
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <string>
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "frame_watch.h"
 #include "net/network.h"
 #include "runtime/qt/qt_runtime.h"
 #include "skin/engine.h"
 
-namespace {
-
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
+namespace fernwick::resources {
+std::string_view BackgroundPicture();
 }
 
-// Notes the first painted frame of any top-level window, then idles a
-// second and reports.
-class FirstFrame final : public QObject {
+namespace {
+
+// With --phases, the steps of the start on standard error, for finding
+// where it goes.
+class Phases {
  public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (m_seen || event->type() != QEvent::Paint) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || !widget->isWindow()) return false;
-    m_seen = true;
-    // After this paint has been drawn and flushed.
-    QTimer::singleShot(0, this, [this] {
-      const auto now = std::chrono::steady_clock::now().time_since_epoch();
-      m_frame = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-      QTimer::singleShot(1000, this, [this] {
-        std::printf("first-frame-ns %lld rss-kb %ld\n", m_frame, ResidentKilobytes());
-        std::fflush(stdout);
-        QCoreApplication::quit();
-      });
-    });
-    return false;
+  explicit Phases(bool shown) : m_shown(shown) {}
+  void Done(const char* step) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_shown)
+      std::fprintf(stderr, "phase %-16s %6.2f ms\n", step,
+                   std::chrono::duration<double, std::milli>(now - m_last).count());
+    m_last = now;
   }
 
  private:
-  bool m_seen = false;
-  long long m_frame = 0;
+  const bool m_shown;
+  std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace fernwick;
-  const bool hello = argc > 1 && std::strcmp(argv[1], "hello") == 0;
-  if (!hello) InitNetwork();
+  Phases phases(argc > 1 && std::strcmp(argv[1], "--phases") == 0);
+  InitNetwork();
   QApplication application(argc, argv);
-  FirstFrame watch;
+  phases.Done("application");
+  bench::FrameWatch watch([&] { phases.Done("first frame"); });
   application.installEventFilter(&watch);
-  if (hello) {
-    QWidget window;
-    window.resize(690, 547);
-    window.show();
-    return application.exec();
-  }
   runtime::QtRuntime runtime;
   skin::Engine skin(runtime);
   skin.StartSkinEngine();
+  skin.PreparePicture(resources::BackgroundPicture());
+  phases.Done("skin engine");
   app::Program program;
   app::ApplyEnvironment(program);
   app::MainWindow window(runtime, program, skin);
   window.Open();
+  phases.Done("window.Open");
+  QTimer::singleShot(0, &application, [&] { phases.Done("first events"); });
   const int status = application.exec();
   app::EndSearches(runtime, program);
   return status;

@@ -1,38 +1,53 @@
 #!/usr/bin/env python3
-"""Cold start of the skinned program against a plain Qt window of the same
-size: time from starting the process to its first painted frame, and resident
-memory after a second of idling. Runs alternate so that both see the same
-machine. Usage: first_frame.py BINARY [RUNS]"""
+"""Cold start of the desktop program against a Qt hello world, a program of
+its own built the same way: time from starting the process to its first
+painted frame, and resident memory after a second of idling. Runs alternate,
+so that both see the same machine; each figure is the median of the per-run
+ratios with their spread.
+
+usage: first_frame.py BUILD_DIR [RUNS]
+The platform is QT_QPA_PLATFORM's (offscreen when unset)."""
 import os
 import statistics
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from goals import alternate, goal, spread  # noqa: E402
 
-def run(binary, mode):
-    start = time.monotonic_ns()
-    out = subprocess.run([binary, mode], capture_output=True, text=True, timeout=60,
-                         env=dict(os.environ, QT_QPA_PLATFORM=os.environ.get(
-                             "QT_QPA_PLATFORM", "offscreen"))).stdout.split()
-    frame, rss = int(out[out.index("first-frame-ns") + 1]), int(out[out.index("rss-kb") + 1])
-    return (frame - start) / 1e6, rss / 1024
+
+def starter(binary, platform):
+    env = dict(os.environ, QT_QPA_PLATFORM=platform)
+
+    def run():
+        start = time.monotonic_ns()  # the clock the programs read
+        out = subprocess.run([binary], capture_output=True, text=True, timeout=60,
+                             env=env).stdout.split()
+        if "first-frame-ns" not in out:
+            raise SystemExit("%s painted no frame" % binary)
+        frame = int(out[out.index("first-frame-ns") + 1])
+        rss = int(out[out.index("rss-kb") + 1])
+        return (frame - start) / 1e6, rss / 1024
+    return run
 
 
 def main():
-    binary = sys.argv[1]
+    build = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-    results = {"fernwick": [], "hello": []}
-    for _ in range(runs):
-        for mode in results:
-            results[mode].append(run(binary, mode))
-    median = {mode: (statistics.median(r[0] for r in rs), statistics.median(r[1] for r in rs))
-              for mode, rs in results.items()}
-    (ms, mb), (hello_ms, hello_mb) = median["fernwick"], median["hello"]
-    print(f"first skinned frame {ms:.1f} ms (goal <= 150 ms); Qt hello world {hello_ms:.1f} ms; "
-          f"ratio {ms / hello_ms:.2f}x (goal <= 1.3x)")
-    print(f"idle memory {mb:.1f} MB (goal <= 60 MB); Qt hello world {hello_mb:.1f} MB; "
-          f"ratio {mb / hello_mb:.2f}x (goal <= 1.3x)")
+    platform = os.environ.get("QT_QPA_PLATFORM") or "offscreen"
+    program = starter(os.path.join(build, "bench", "first_frame"), platform)
+    hello = starter(os.path.join(build, "bench", "hello_world"), platform)
+    hello()  # the first start of all reads the libraries from the disk
+    ours, peer = alternate(runs, program, hello)
+    for index, (what, unit, target) in enumerate((("first painted frame", " ms", 1.3),
+                                                  ("idle memory", " MB", 1.3))):
+        mine = [run[index] for run in ours]
+        theirs = [run[index] for run in peer]
+        ratios = sorted(a / b for a, b in zip(mine, theirs))
+        goal("%s (%s) against a Qt hello world" % (what, platform), statistics.median(ratios),
+             target, detail="ratio over the runs %.2f to %.2f; program %s, hello world %s" % (
+                 ratios[0], ratios[-1], spread(mine, unit=unit), spread(theirs, unit=unit)))
 
 
 if __name__ == "__main__":

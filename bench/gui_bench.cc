@@ -1,220 +1,205 @@
-// The window while rows arrive: (1) how long a real 22-site search takes in
-// the window beside the same search without a display (and beside the
-// network's bound when every page comes with a delay), and how late a 1 ms
-// timer of the user-interface thread gets at most meanwhile; (2) rows per
-// second that one worker appends to the visible list, with the count label
-// and a repaint after every row, and the CPU time each row costs.
+// The main window during a search, one process that bench/gui_bench.py
+// drives: it opens the window (skinned as the desktop program shows it, or
+// with --plain a plain Qt window: the same form and list, no skin engine, no
+// hook, no palette), then reads commands on standard input:
 //
-// usage: gui_bench [--rows]   (--rows: only (2), for profiling it)
-#include <QtCore/QDeadlineTimer>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
+//   search HOST SITES   a search of the first SITES preset sites against the
+//                       engine at HOST, pressing the search button as the
+//                       user does; the answer is one line,
+//                       "search ms=M rows=R keys=K lost=L", then with keys a
+//                       line "key-ms A B C ...", one figure a press
+//   quit
+//
+// The search's time runs from the press of the button to the rows shown:
+// every task ended and the list painted after its last rows. On an X server
+// (QT_QPA_PLATFORM=xcb) with --keys, a key is pressed meanwhile through XTEST
+// as a user's keyboard presses it, and each press is timed to the keyword
+// box's key handling (bench/key_latency.h).
+//
+// usage: gui_bench [--plain] [--keys]
+#include <unistd.h>
+
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
-#include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <thread>
+#include <memory>
+#include <sstream>
+#include <string>
 
-#include "app/main_form.h"
+#include "app/main_controls.h"
 #include "app/main_window.h"
+#include "app/program.h"
+#include "key_latency.h"
 #include "net/network.h"
-#include "runtime/headless/headless_runtime.h"
 #include "runtime/qt/qt_runtime.h"
 #include "search/site_catalogue.h"
 #include "skin/engine.h"
-#include "text/codec.h"
-#include "tools/demo_engine.h"
+
+namespace fernwick::resources {
+std::string_view BackgroundPicture();
+}
 
 namespace {
 
 using namespace fernwick;
+using Clock = std::chrono::steady_clock;
 
-// Runs the event loop until `done`, as the program runs it (waiting for
-// events, not polling); gives the largest lateness of a 1 ms timer in
-// milliseconds.
-double MaxLateness(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0;
-  qint64 worst = 0;
-  QEventLoop loop;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last) worst = std::max(worst, now - last - 1'000'000);
-    last = now;
-    if (done()) loop.quit();
-  });
-  tick.start(1);
-  if (!done()) loop.exec();
-  return static_cast<double>(worst) / 1e6;
-}
-
-// CPU seconds the calling thread has used.
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-void CheckEverySite(runtime::Runtime& rt, runtime::WindowId main) {
-  for (const search::Site& site : search::SiteCatalogue) rt.SetChecked(main, site.checkBox, true);
-}
-
-// Seconds of the 22-site search on the runtime without a display.
-double HeadlessSearchSeconds(const std::string& engineHost) {
-  runtime::HeadlessRuntime rt("/nonexistent");
-  app::Program program;
-  program.EngineHost = Text(engineHost);
-  program.StatusDocumentUrl = Text("http://" + engineHost + "/992.txt");
-  skin_api::NoSkin skin;
-  app::MainWindow window(rt, program, skin);
-  const runtime::WindowId main = window.Open();
-  CheckEverySite(rt, main);
-  rt.Type(main, main_controls::kKeyword, "k");
-  QElapsedTimer clock;
-  clock.start();
-  rt.Click(main, main_controls::kSearchButton);
-  program.SearchThreadTable.JoinAll();
-  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  rt.CloseWindow(main);
-  return seconds;
-}
-
-struct WindowSearch {
-  double seconds = 0;
-  double late = 0;  // the user-interface thread's largest lateness, ms
-  int rows = 0;
+// Notes when a widget was last painted.
+class PaintClock final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) last = Clock::now();
+    return false;
+  }
+  Clock::time_point last;
 };
 
-// The same search in the window, pressing its button as the user does.
-WindowSearch SearchInWindow(runtime::QtRuntime& rt, app::Program& program, runtime::WindowId main,
-                            const std::string& engineHost) {
-  program.EngineHost = Text(engineHost);
-  program.StatusDocumentUrl = Text("http://" + engineHost + "/992.txt");
-  QElapsedTimer clock;
-  clock.start();
-  qobject_cast<QAbstractButton*>(rt.ControlWidget(main, main_controls::kSearchButton))->click();
-  WindowSearch search;
-  search.late = MaxLateness([&] { return program.SearchThreadTable.Running() == 0; });
-  search.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  search.rows = rt.RowCount(main, main_controls::kResults);
-  return search;
-}
-
-// The window's search beside the one without a display, alternated so that
-// both see the same machine; the best of each.
-void CompareSearches(runtime::QtRuntime& rt, app::Program& program, runtime::WindowId main,
-                     int delayMs) {
-  tools::DemoEngine engine({.pages = 11, .results = 10, .delayMs = delayMs});
-  if (!engine.Start()) return;
-  WindowSearch best{1e9, 0, 0};
-  double worstLate = 0;
-  double headless = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    const WindowSearch search = SearchInWindow(rt, program, main, engine.Host());
-    if (search.seconds < best.seconds) best = search;
-    worstLate = std::max(worstLate, search.late);
-    headless = std::min(headless, HeadlessSearchSeconds(engine.Host()));
-  }
-  std::printf(
-      "22 workers at %d ms a page, %d rows: in the window %.0f ms, without a display "
-      "%.0f ms: %.2fx (goal 1.2x at 0 ms)",
-      delayMs, best.rows, best.seconds * 1e3, headless * 1e3, best.seconds / headless);
-  if (delayMs > 0) {
-    // The status document and the first pages at once, then each site's ten
-    // further pages in turn under the result-list lock.
-    const double bound = (1 + 22 * 10) * delayMs / 1e3;
-    std::printf("; network bound %.0f ms: window %.3fx (goal 1.05x)", bound * 1e3,
-                best.seconds / bound);
-  }
-  std::printf("; user-interface thread late by at most %.2f ms (goal 16)\n", worstLate);
-}
-
-// One worker appending rows to the visible list with the count label per
-// row, as a search worker does; gives rows per second.
-double AppendRows(runtime::QtRuntime& rt, runtime::WindowId main, const char* what) {
-  rt.DeleteAllRows(main, main_controls::kResults);
-  constexpr int kRows = 20000;
-  rt.ProcessEvents();
-  std::atomic_bool finished{false};
-  double workerCpu = 0;
-  const double guiCpu = ThreadCpuSeconds();
-  QElapsedTimer rowClock;
-  rowClock.start();
-  std::thread worker([&] {
-    const Text name = Gbk("资源分享：电影 第1号文件，资源。");
-    for (int i = 1; i <= kRows; ++i) {
-      rt.Batch([&] {
-        rt.AppendRow(main, main_controls::kResults,
-                     {DecimalText(i), name, "http://pan.baidu.com/s/1?from=share&id=1", ""});
-        rt.RepaintList(main, main_controls::kResults);
-        rt.SetText(main, main_controls::kStatusLabel,
-                   Gbk("资源数：") + DecimalText(rt.RowCount(main, main_controls::kResults)));
-      });
+class Bench {
+ public:
+  Bench(bool plain, bool keys) : m_keys(keys) {
+    if (!plain) {
+      m_skin = std::make_unique<skin::Engine>(m_rt);
+      m_skin->StartSkinEngine();
+      m_skin->PreparePicture(resources::BackgroundPicture());  // as desktop/main.cc does
     }
-    workerCpu = ThreadCpuSeconds();
-    finished = true;
-  });
-  const double lateRows = MaxLateness([&] { return finished.load(); });
-  const double seconds = rowClock.nsecsElapsed() / 1e9;
-  const double guiCpuPerRow = (ThreadCpuSeconds() - guiCpu) / kRows;
-  worker.join();
-  std::printf(
-      "one worker, %s window: %d rows in %.3f s = %.0f rows/s (goal 10000), user-interface "
-      "thread late by at most %.2f ms (goal 16); CPU per row: user-interface thread %.1f us, "
-      "worker %.1f us\n",
-      what, kRows, seconds, kRows / seconds, lateRows, guiCpuPerRow * 1e6, workerCpu / kRows * 1e6);
-  return kRows / seconds;
-}
+    m_window = std::make_unique<app::MainWindow>(
+        m_rt, m_program, m_skin ? static_cast<skin_api::SkinEngine&>(*m_skin) : m_noSkin);
+    m_main = m_window->Open();
+    m_rt.SetText(m_main, main_controls::kKeyword, "k");
+    if (auto* list =
+            qobject_cast<QAbstractScrollArea*>(m_rt.ControlWidget(m_main, main_controls::kResults)))
+      list->viewport()->installEventFilter(&m_listPaints);
+  }
+
+  ~Bench() { app::EndSearches(m_rt, m_program); }
+
+  void Search(const std::string& host, int sites) {
+    m_program.EngineHost = Text(host);
+    m_program.StatusDocumentUrl = Text("http://" + host + "/992.txt");
+    for (const search::Site& site : search::SiteCatalogue)
+      m_rt.SetChecked(m_main, site.checkBox, site.index <= sites);
+    // The last search's rows go before the clock starts: every search
+    // starts from an empty list.
+    m_rt.DeleteAllRows(m_main, main_controls::kResults);
+    Settle(50);
+
+    auto* keyword = qobject_cast<QLineEdit*>(m_rt.ControlWidget(m_main, main_controls::kKeyword));
+    auto* button =
+        qobject_cast<QAbstractButton*>(m_rt.ControlWidget(m_main, main_controls::kSearchButton));
+    if (keyword == nullptr || button == nullptr) {
+      std::printf("error: the form has no keyword box or search button\n");
+      std::fflush(stdout);
+      return;
+    }
+    keyword->end(false);  // the key pressed meanwhile moves the caret nowhere
+    Clock::time_point started, ended;
+    bench::KeyOptions options;
+    options.inject = m_keys;
+    const bench::KeyLatencies keys = bench::MeasureKeysDuring(
+        *keyword,
+        [&] {
+          started = Clock::now();
+          button->click();
+        },
+        [&] {
+          if (m_program.SearchThreadTable.Running() != 0) return false;
+          ended = Clock::now();
+          return true;
+        },
+        options);
+    // The rows are shown once the list has painted them: the paint that
+    // follows the last rows, if one is still to come.
+    Settle(50);
+    if (m_listPaints.last > ended) ended = m_listPaints.last;
+    const std::string why = m_keys && !keys.measured ? " unmeasured: " + keys.why : "";
+    std::printf("search ms=%.2f rows=%d keys=%zu lost=%d%s\n",
+                std::chrono::duration<double, std::milli>(ended - started).count(),
+                m_rt.RowCount(m_main, main_controls::kResults), keys.ms.size(), keys.lost,
+                why.c_str());
+    if (keys.measured) {
+      std::string line = "key-ms";
+      for (const double ms : keys.ms) line += " " + std::to_string(ms);
+      std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  // Runs the event loop for `ms` milliseconds.
+  static void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  const bool m_keys;
+  runtime::QtRuntime m_rt{"/nonexistent"};
+  std::unique_ptr<skin::Engine> m_skin;
+  skin_api::NoSkin m_noSkin;
+  app::Program m_program;
+  std::unique_ptr<app::MainWindow> m_window;
+  runtime::WindowId m_main = 0;
+  PaintClock m_listPaints;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool rowsOnly = argc > 1 && std::strcmp(argv[1], "--rows") == 0;
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  bool plain = false, keys = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--plain") plain = true;
+    if (arg == "--keys") keys = true;
+  }
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   InitNetwork();
   QApplication application(argc, argv);
-  runtime::QtRuntime rt("/nonexistent");
-  skin::Engine skin(rt);  // the window as the desktop program shows it
-  skin.StartSkinEngine();
-  app::Program program;
-  app::MainWindow window(rt, program, skin);
-  const runtime::WindowId main = window.Open();
-  CheckEverySite(rt, main);
-  rt.SetText(main, main_controls::kKeyword, "k");
+  Bench bench(plain, keys);
   // The window's first frames are painted before anything is measured.
-  MaxLateness([deadline = QDeadlineTimer(300)] { return deadline.hasExpired(); });
+  QTimer::singleShot(300, &application, [] {
+    std::printf("ready\n");
+    std::fflush(stdout);
+  });
 
-  // (1) A real 22-site search, with the engine answering at once and with a
-  // delay, as a distant engine does.
-  if (!rowsOnly)
-    for (int delayMs : {0, 20}) CompareSearches(rt, program, main, delayMs);
-
-  // (2) One worker appending rows as a search worker does, to the skinned
-  // window and to a plain one, alternated.
-  // Closing a main window ends the runtime's work: both stay open to the end.
-  app::Program plainProgram;
-  skin_api::NoSkin noSkin;
-  app::MainWindow plainWindow(rt, plainProgram, noSkin);
-  const runtime::WindowId other = plainWindow.Open();
-  MaxLateness([deadline = QDeadlineTimer(300)] { return deadline.hasExpired(); });
-  double skinned = 0, plain = 0;
-  for (int round = 0; round < 2; ++round) {
-    skinned = std::max(skinned, AppendRows(rt, main, "skinned"));
-    plain = std::max(plain, AppendRows(rt, other, "plain"));
-  }
-  std::printf(
-      "skinned list: %.0f rows/s, plain list: %.0f rows/s: plain is %.2fx the skinned "
-      "rate (goal 1.2x, and at least 5000 rows/s skinned)\n",
-      skinned, plain, plain / skinned);
-  rt.CloseWindow(main);
-  return 0;
+  // Commands, a line at a time, run one after the other on this thread.
+  std::string pending;
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &input, [&] {
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      input.setEnabled(false);
+      QCoreApplication::exit(0);
+      return;
+    }
+    pending.append(buffer, static_cast<std::size_t>(n));
+    std::size_t end = 0;
+    while ((end = pending.find('\n')) != std::string::npos) {
+      std::istringstream command(pending.substr(0, end));
+      pending.erase(0, end + 1);
+      std::string verb, host;
+      int sites = 0;
+      command >> verb;
+      if (verb == "quit") {
+        input.setEnabled(false);
+        QCoreApplication::exit(0);
+        return;
+      }
+      if (verb == "search" && (command >> host >> sites)) {
+        input.setEnabled(false);  // no command is read while one runs
+        bench.Search(host, sites);
+        input.setEnabled(true);
+      } else {
+        std::printf("error: unknown command\n");
+        std::fflush(stdout);
+      }
+    }
+  });
+  return application.exec();
 }
