@@ -6,8 +6,10 @@
 //   search HOST SITES   a search of the first SITES preset sites against the
 //                       engine at HOST, pressing the search button as the
 //                       user does; the answer is one line,
-//                       "search ms=M rows=R keys=K lost=L", then with keys a
-//                       line "key-ms A B C ...", one figure a press
+//                       "search ms=M rows=R measured=yes|no keys=K lost=L",
+//                       then when keys were measured a line
+//                       "key-ms A@T B@T ...", a press's time to the handler
+//                       and when it was sent from the button's press
 //   quit
 //
 // The search's time runs from the press of the button to the rows shown:
@@ -118,13 +120,14 @@ class Bench {
     Settle(50);
     if (m_listPaints.last > ended) ended = m_listPaints.last;
     const std::string why = m_keys && !keys.measured ? " unmeasured: " + keys.why : "";
-    std::printf("search ms=%.2f rows=%d keys=%zu lost=%d%s\n",
+    std::printf("search ms=%.2f rows=%d measured=%s keys=%zu lost=%d%s\n",
                 std::chrono::duration<double, std::milli>(ended - started).count(),
-                m_rt.RowCount(m_main, main_controls::kResults), keys.ms.size(), keys.lost,
-                why.c_str());
+                m_rt.RowCount(m_main, main_controls::kResults), keys.measured ? "yes" : "no",
+                keys.ms.size(), keys.lost, why.c_str());
     if (keys.measured) {
       std::string line = "key-ms";
-      for (const double ms : keys.ms) line += " " + std::to_string(ms);
+      for (std::size_t i = 0; i < keys.ms.size(); ++i)
+        line += " " + std::to_string(keys.ms[i]) + "@" + std::to_string(keys.sentAtMs[i]);
       std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);

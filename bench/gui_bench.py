@@ -10,7 +10,8 @@
   page after another, as one site at a time under the list lock fetches);
 - on an X server (QT_QPA_PLATFORM=xcb), a key pressed during every search,
   through XTEST as a user's keyboard presses it: the time until the keyword
-  box's key handling has it, at the 99th percentile.
+  box's key handling has it, at the 99th percentile of the presses during
+  the busiest searches (0 ms a page; FERNWICK_BENCH_KEYS=1 lists them).
 
 Each figure is the median of the runs with their spread; ratios are the
 median of the per-round ratios.
@@ -48,9 +49,9 @@ class Window:
                                         stderr=subprocess.DEVNULL, text=True)
         if self.process.stdout.readline().strip() != "ready":
             raise SystemExit("gui_bench did not start: %s" % " ".join(command))
-        self.keys = []
+        self.keys = {}  # by the kind of search: [(milliseconds of each press, presses lost)]
 
-    def search(self, host, sites):
+    def search(self, host, sites, kind):
         self.process.stdin.write("search %s %d\n" % (host, sites))
         self.process.stdin.flush()
         line = self.process.stdout.readline().split()
@@ -59,9 +60,12 @@ class Window:
         fields = dict(field.split("=", 1) for field in line[1:] if "=" in field)
         if "unmeasured:" in line:
             print("keys not measured:", " ".join(line[line.index("unmeasured:") + 1:]))
-        if int(fields.get("keys", "0")) > 0 or int(fields.get("lost", "0")) > 0:
+        if fields.get("measured") == "yes":
             keys = self.process.stdout.readline().split()
-            self.keys.append(([float(k) for k in keys[1:]], int(fields["lost"])))
+            self.keys.setdefault(kind, []).append(
+                ([float(k.split("@")[0]) for k in keys[1:]], int(fields["lost"])))
+            if os.environ.get("FERNWICK_BENCH_KEYS"):  # each press: its wait @ when it was sent
+                print("keys of a %s search:" % kind, " ".join(keys[1:]))
         return float(fields["ms"]) / 1e3, int(fields["rows"])
 
     def close(self):
@@ -112,14 +116,14 @@ def percentile(values, p):
     return values[int(rank) - 1]
 
 
-def report_keys(name, window, target):
-    presses = [ms for keys, _ in window.keys for ms in keys]
-    lost = sum(lost for _, lost in window.keys)
+def report_keys(name, searches, target):
+    presses = [ms for keys, _ in searches for ms in keys]
+    lost = sum(lost for _, lost in searches)
     if not presses:
         print("%s: no key presses measured (needs QT_QPA_PLATFORM=xcb on an X server)" % name)
         return
     detail = "%d presses over %d searches, median %.2f ms, max %.2f ms, %d lost" % (
-        len(presses), len(window.keys), statistics.median(presses), max(presses), lost)
+        len(presses), len(searches), statistics.median(presses), max(presses), lost)
     if target is None:
         print("%s: p99 %.2f ms; %s" % (name, percentile(presses, 99), detail))
     else:
@@ -143,9 +147,13 @@ def main():
         engine, host = start_engine(build, "--delay-ms", "0")
         engines.append(engine)
         skinned, bare, peer, started = alternate(
-            rounds, lambda: window.search(host, SITES), lambda: plain.search(host, SITES),
+            rounds, lambda: window.search(host, SITES, "busy"),
+            lambda: plain.search(host, SITES, "busy"),
             command_line(build, host, SITES), process_start(build))
         rows = {"window": skinned[-1][1], "plain window": bare[-1][1], "fernwick-search": peer[-1][1]}
+        if keys:  # more presses for the 99th percentile: a search holds few
+            alternate(2 * rounds, lambda: window.search(host, SITES, "busy"),
+                      lambda: plain.search(host, SITES, "busy"))
         search_only = [p - s for p, s in zip(seconds(peer), seconds(started))]
         ratio, low, high = median_ratio(seconds(skinned), search_only)
         whole, _, _ = median_ratio(seconds(skinned), seconds(peer))
@@ -167,8 +175,8 @@ def main():
         delay = 100
         engine, host = start_engine(build, "--delay-ms", str(delay))
         engines.append(engine)
-        every, one = alternate(rounds, lambda: window.search(host, SITES),
-                               lambda: window.search(host, 1))
+        every, one = alternate(rounds, lambda: window.search(host, SITES, "delayed"),
+                               lambda: window.search(host, 1, "delayed"))
         ratio, low, high = median_ratio(seconds(every), seconds(one))
         design = (1 + SITES * (PAGES - 1)) * delay / 1e3
         goal("window, %d sites at %d ms a page, against the network bound (%s)" % (
@@ -180,9 +188,14 @@ def main():
                         spread(seconds(one), 1e3, " ms"), PAGES * delay, design * 1e3,
                         statistics.median(seconds(every)) / design))
 
-        report_keys("key pressed during a search, handled within (p99, skinned window, %s)"
-                    % platform, window, 16)
-        report_keys("key pressed during a search, plain window (%s)" % platform, plain, None)
+        # The busiest searches set the figure: the engine answering at once,
+        # rows arriving as fast as they can be shown.
+        report_keys("key pressed during a search, handled within (p99, %d sites at 0 ms a page, "
+                    "%s)" % (SITES, platform), window.keys.get("busy", []), 16)
+        report_keys("key pressed during a search at %d ms a page" % delay,
+                    window.keys.get("delayed", []), None)
+        report_keys("key pressed during a search, plain window, %d sites at 0 ms a page"
+                    % SITES, plain.keys.get("busy", []), None)
     finally:
         for engine in engines:
             engine.terminate()

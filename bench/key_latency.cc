@@ -153,10 +153,13 @@ KeyLatencies MeasureKeysDuring(QWidget& receiver, const std::function<void()>& s
     ProcessUntil([] { return false; }, 20);
     const std::lock_guard lock(presses.mutex);
     const std::size_t count = std::min(presses.sentAt.size(), presses.receivedAt.size());
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
       result.ms.push_back(
           std::chrono::duration<double, std::milli>(presses.receivedAt[i] - presses.sentAt[i])
               .count());
+      result.sentAtMs.push_back(
+          std::chrono::duration<double, std::milli>(presses.sentAt[i] - began).count());
+    }
     result.lost = static_cast<int>(presses.sentAt.size() - count);
     result.measured = true;
   }

@@ -15,11 +15,12 @@
 namespace fernwick::bench {
 
 struct KeyLatencies {
-  bool measured = false;     // false: no X server or no XTEST; `why` says which
-  std::string why;           // why not measured
-  std::vector<double> ms;    // one per press received, in the order sent
-  int lost = 0;              // presses not received within a second
-  double actionSeconds = 0;  // from `start` to `done`
+  bool measured = false;         // false: no X server or no XTEST; `why` says which
+  std::string why;               // why not measured
+  std::vector<double> ms;        // one per press received, in the order sent
+  std::vector<double> sentAtMs;  // when each was sent, from `start`
+  int lost = 0;                  // presses not received within a second
+  double actionSeconds = 0;      // from `start` to `done`
 };
 
 struct KeyOptions {
@@ -30,8 +31,8 @@ struct KeyOptions {
   int qtKey = Qt::Key_Right;
   // Pauses between a press's receipt and the next press, drawn at random
   // from this range, so that presses land at every phase of the work.
-  int minPauseMs = 3;
-  int maxPauseMs = 12;
+  int minPauseMs = 2;
+  int maxPauseMs = 8;
 };
 
 // Gives `receiver` the keyboard focus (its window active), runs `start` on
