@@ -104,9 +104,9 @@ void Report(const char* what, const std::vector<double>& waits) {
     return waits[std::min(waits.size() - 1, static_cast<std::size_t>(q * waits.size()))];
   };
   std::printf(
-      "%s: %zu key presses, wait median %.2f ms, p99 %.2f ms, max %.2f ms: %s (goal p99 "
-      "<= 16 ms)\n",
-      what, waits.size(), at(0.5), at(0.99), waits.back(), at(0.99) <= 16 ? "met" : "MISSED");
+      "GOAL key press during %s: p99 %.2f ms, goal <= 16 ms: %s; median %.2f ms, max "
+      "%.2f ms over %zu presses\n",
+      what, at(0.99), at(0.99) <= 16 ? "met" : "MISSED", at(0.5), waits.back(), waits.size());
 }
 
 }  // namespace
