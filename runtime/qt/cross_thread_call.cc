@@ -102,11 +102,21 @@ void CallQueue::Enqueue(std::shared_ptr<Pending> call) {
 void CallQueue::RunWaiting() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t read = ::read(m_wake, &count, sizeof count);
-  for (;;) {
+  // A burst of calls (rows of a fast search) takes a slice of the thread at a
+  // time: the rest waits for the loop's next turn, so that the user's input
+  // and the paints come between.
+  constexpr std::chrono::milliseconds kSlice{4};
+  const auto sliceEnd = std::chrono::steady_clock::now() + kSlice;
+  for (bool first = true;; first = false) {
     std::shared_ptr<Pending> call;
     {
       MutexLock lock(m_mutex);
       if (m_waiting.empty()) return;
+      if (!first && std::chrono::steady_clock::now() >= sliceEnd) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+        return;
+      }
       call = std::move(m_waiting.front());
       m_waiting.pop_front();
     }
