@@ -42,11 +42,23 @@ QString ChineseFamily() {
   static QString found;
   const std::lock_guard lock(mutex);
   if (!found.isEmpty()) return found;
-  // Micro Hei first: the smaller file, made for screens.
-  const QStringList installed = QFontDatabase::families();
-  for (const char* family : {"WenQuanYi Micro Hei", "AR PL UMing CN"})
-    if (installed.contains(QString::fromUtf8(family))) return found = QString::fromUtf8(family);
-  return {};
+  if (QFontDatabase::families().isEmpty()) return {};
+  return found = PickChineseFamily(QFontDatabase::families(),
+                                   QFontDatabase::families(QFontDatabase::SimplifiedChinese),
+                                   QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+}
+
+QString PickChineseFamily(const QStringList& installed, const QStringList& simplifiedChinese,
+                          const QString& fallback) {
+  // Micro Hei first: the smaller file, made for screens; then the other
+  // faces Debian ships for simplified Chinese, each in its SC form.
+  static const char* const kPreferred[] = {
+      "WenQuanYi Micro Hei", "WenQuanYi Zen Hei",  "AR PL UMing CN",     "AR PL UKai CN",
+      "Noto Sans CJK SC",    "Noto Serif CJK SC",  "Source Han Sans SC", "Source Han Sans CN",
+      "Source Han Serif SC", "Droid Sans Fallback"};
+  for (const char* family : kPreferred)
+    if (installed.contains(QString::fromUtf8(family))) return QString::fromUtf8(family);
+  return simplifiedChinese.isEmpty() ? fallback : simplifiedChinese.front();
 }
 
 bool FontFamily::CreateFromName(const Text& name) {

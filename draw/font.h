@@ -11,9 +11,17 @@ namespace fernwick::draw {
 
 // The one installed Chinese family the program shows its texts in: every
 // Windows Chinese face name ("宋体", "黑体", ...) stands for it, and the
-// controls take it too, so that one Chinese font file is opened. Empty when
-// none is installed.
+// controls take it too, so that one Chinese font file is opened. Never empty
+// once fonts are known: without a Chinese font, the system's own face, so
+// that a title is still drawn.
 QString ChineseFamily();
+
+// The choice ChineseFamily makes among the `installed` families: the first
+// of the faces made for simplified Chinese that is there (whatever the
+// locale, so that Chinese punctuation is never a Japanese face's), else the
+// first family that writes simplified Chinese, else `fallback`.
+QString PickChineseFamily(const QStringList& installed, const QStringList& simplifiedChinese,
+                          const QString& fallback);
 
 enum FontStyle : int { kRegular = 0, kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8 };
 

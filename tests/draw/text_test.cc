@@ -57,6 +57,30 @@ TEST_F(TextTest, ChineseFacesShareOneFamily) {
   }
 }
 
+// Whatever Chinese fonts a machine has, the choice is a face for
+// simplified Chinese, and a title always gets a face.
+TEST(ChineseFamilyChoice, PicksASimplifiedChineseFaceOrAtLeastOne) {
+  const auto list = [](std::initializer_list<const char*> names) {
+    QStringList out;
+    for (const char* name : names) out << QString::fromUtf8(name);
+    return out;
+  };
+  const QString system = QStringLiteral("DejaVu Sans");
+  struct Case {
+    QStringList installed, simplified;
+    const char* chosen;
+  } cases[] = {
+      {list({"AR PL UMing CN", "WenQuanYi Micro Hei"}), {}, "WenQuanYi Micro Hei"},
+      // Only Noto CJK: its SC face, not the Japanese one listed first.
+      {list({"Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans CJK TC"}),
+       list({"Noto Sans CJK JP", "Noto Sans CJK SC"}), "Noto Sans CJK SC"},
+      {list({"DejaVu Sans", "Some Hei"}), list({"Some Hei"}), "Some Hei"},
+      {list({"DejaVu Sans"}), {}, "DejaVu Sans"},  // no Chinese font: still a face
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PickChineseFamily(c.installed, c.simplified, system).toStdString(), c.chosen);
+}
+
 TEST_F(TextTest, FontsFromAControlsFont) {
   QFont pixels(QStringLiteral("WenQuanYi Micro Hei"));
   pixels.setPixelSize(13);
