@@ -112,23 +112,24 @@ TEST_F(CliTest, TheProxyOptionOverridesTheEnvironments) {
   EXPECT_EQ(Split(direct.out, '\n').size(), 7u);  // six rows
 }
 
+// The arguments of a search of `sites` alone (as custom sites) on the demo
+// engine, `more` options, and the keyword.
+std::vector<std::string> ShareSearch(const tools::DemoEngine& engine, const std::string& sites,
+                                     const std::vector<std::string>& more) {
+  std::vector<std::string> args = {
+      "--engine", engine.Host(), "--status-url", "http://" + engine.Host() + "/992.txt",
+      "--sites",  "none",        "--custom",     "--custom-sites",
+      sites};
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back("电影");
+  return args;
+}
+
 TEST(CliShares, RowsCarryTheirShareAndTheNetdiskOptionKeepsSome) {
   tools::DemoEngine engine({.pages = 2, .results = 11, .layout = tools::PageLayout::Shares});
   ASSERT_TRUE(engine.Start());
-  const std::vector<std::string> base = {"--engine",
-                                         engine.Host(),
-                                         "--status-url",
-                                         "http://" + engine.Host() + "/992.txt",
-                                         "--sites",
-                                         "none",
-                                         "--custom",
-                                         "--custom-sites",
-                                         "pan.baidu.com;cloud.189.cn"};
-  const auto run = [&](std::vector<std::string> more) {
-    std::vector<std::string> args = base;
-    args.insert(args.end(), more.begin(), more.end());
-    args.push_back("电影");
-    return RunSearch(args);
+  const auto run = [&](const std::vector<std::string>& more) {
+    return RunSearch(ShareSearch(engine, "pan.baidu.com;cloud.189.cn", more));
   };
   const Outcome json = run({"--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
@@ -199,21 +200,11 @@ TEST(CliShares, CheckGivesEachRowItsStateAndHideDeadLeavesTheDeadOut) {
   tools::DemoNetdisk netdisk({.slowMs = 100, .limits = false});
   ASSERT_TRUE(netdisk.Start());
   testing::TempDir cache;
-  const auto run = [&](std::vector<std::string> more) {
+  const auto run = [&](const std::vector<std::string>& more) {
     std::vector<std::string> args = {"FERNWICK_NETDISK_BASE=" + netdisk.Base(),
-                                     "XDG_CACHE_HOME=" + cache.Str(),
-                                     FERNWICK_SEARCH_BINARY,
-                                     "--engine",
-                                     engine.Host(),
-                                     "--status-url",
-                                     "http://" + engine.Host() + "/992.txt",
-                                     "--sites",
-                                     "none",
-                                     "--custom",
-                                     "--custom-sites",
-                                     "pan.baidu.com;pan.quark.cn"};
-    args.insert(args.end(), more.begin(), more.end());
-    args.push_back("电影");
+                                     "XDG_CACHE_HOME=" + cache.Str(), FERNWICK_SEARCH_BINARY};
+    for (std::string& arg : ShareSearch(engine, "pan.baidu.com;pan.quark.cn", more))
+      args.push_back(std::move(arg));
     return RunProgram("env", args);
   };
   const Outcome json = run({"--check", "--json"});
