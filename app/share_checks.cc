@@ -66,15 +66,17 @@ void Paint(Runtime& rt, const Program& program, WindowId main, std::string_view 
   rt.SetRowHidden(main, list, row, program.HideDead && check::IsDead(origin.state));
 }
 
-// Every row of both lists that asks `question` takes `state`.
-template <typename Asks>
-void SetState(Runtime& rt, Program& program, WindowId main, const Asks& asks, State state) {
+// Every share row of both lists for which `stateOf` gives a state takes it.
+template <typename StateOf>
+void SetStates(Runtime& rt, Program& program, WindowId main, const StateOf& stateOf) {
   for (const std::string_view list : kLists) {
     std::vector<RowOrigin>& origins = OriginsOf(program, list);
     for (std::size_t row = 0; row < origins.size(); ++row) {
       RowOrigin& origin = origins[row];
-      if (origin.shareKey.empty() || !asks(origin)) continue;
-      origin.state = state;
+      if (origin.shareKey.empty()) continue;
+      const std::optional<State> state = stateOf(origin);
+      if (!state) continue;
+      origin.state = *state;
       Paint(rt, program, main, list, static_cast<int>(row), origin);
     }
   }
@@ -118,17 +120,11 @@ void TakeAnswers(Runtime& rt, Program& program, WindowId main, CheckInbox& inbox
     states[answer.question] = answer.state;
     if (answer.generation == program.CheckGeneration) ++program.Checks.answered;
   }
-  for (const std::string_view list : kLists) {
-    std::vector<RowOrigin>& origins = OriginsOf(program, list);
-    for (std::size_t row = 0; row < origins.size(); ++row) {
-      RowOrigin& origin = origins[row];
-      if (origin.shareKey.empty()) continue;
-      const auto state = states.find({origin.shareKey, origin.code});
-      if (state == states.end()) continue;
-      origin.state = state->second;
-      Paint(rt, program, main, list, static_cast<int>(row), origin);
-    }
-  }
+  SetStates(rt, program, main, [&](const RowOrigin& origin) -> std::optional<State> {
+    const auto state = states.find({origin.shareKey, origin.code});
+    if (state == states.end()) return std::nullopt;
+    return state->second;
+  });
   ShowCheckProgress(rt, program, main);
 }
 
@@ -150,12 +146,10 @@ void CheckRows(Runtime& rt, Program& program, WindowId main, std::string_view li
     if (link && link->key == origin.shareKey) questions.emplace(std::move(question), *link);
   }
   if (questions.empty()) return;
-  SetState(
-      rt, program, main,
-      [&](const RowOrigin& origin) {
-        return questions.contains({origin.shareKey, origin.code});
-      },
-      State::Checking);
+  SetStates(rt, program, main, [&](const RowOrigin& origin) -> std::optional<State> {
+    if (!questions.contains({origin.shareKey, origin.code})) return std::nullopt;
+    return State::Checking;
+  });
   if (!program.ShareChecker)
     program.ShareChecker = std::make_unique<check::Checker>(program.CheckerSettings);
   program.Checks.asked += static_cast<int>(questions.size());
