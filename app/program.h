@@ -77,6 +77,7 @@ struct Program {
   bool HideDead = false;
   // Where the searches go; the defaults unless replaced at start.
   Text EngineHost = search::kEngineHost;
+  Text EngineUserAgent = search::kEngineUserAgent;
   Text StatusDocumentUrl = search::kStatusDocumentUrl;
   // How long one task may fetch pages before it gives up the rest.
   std::chrono::milliseconds TaskTime{60'000};
@@ -86,8 +87,9 @@ struct Program {
   };
 };
 
-// Replaces the engine host and the status document's address from the
-// environment (FERNWICK_ENGINE_HOST, FERNWICK_STATUS_URL) when they are set.
+// Replaces the engine host, the engine's user agent and the status document's
+// address from the environment (FERNWICK_ENGINE_HOST, FERNWICK_USER_AGENT,
+// FERNWICK_STATUS_URL) when they are set.
 void ApplyEnvironment(Program& program);
 
 // Ends every search for good: the runtime shuts down first, so that workers'

@@ -175,6 +175,7 @@ void LaunchSearch(Runtime& rt, Program& program, WindowId main) {
   program.ResultSerial.store(0);
   search::TaskContext context;
   context.engineHost = program.EngineHost;
+  context.userAgent = program.EngineUserAgent;
   context.resultListLock = program.ResultListLock.get();
   context.report = report;
   context.sink = std::make_shared<ResultListSink>(rt, program, main, report);

@@ -34,7 +34,8 @@ using namespace fernwick;
 
 constexpr char kUsage[] =
     "usage: fernwick-search [--sites LIST|today|none] [--custom] [--custom-sites TEXT]\n"
-    "                       [--engine HOST[:PORT]] [--status-url URL] [--filter TEXT]\n"
+    "                       [--engine HOST[:PORT]] [--user-agent TEXT]\n"
+    "                       [--status-url URL] [--filter TEXT]\n"
     "                       [--netdisk LIST] [--check] [--hide-dead] [--export]\n"
     "                       [--gbk | --json]\n"
     "                       [--timeout SECONDS] [--proxy URL] KEYWORD\n";
@@ -45,13 +46,16 @@ constexpr char kHelp[] =
     "extraction code and, with --check, the share's state, separated by tabs; a\n"
     "share found twice is one row. At the end, one line per site on standard\n"
     "error: the domain and how it went (ok N rows, no results, unreachable:\n"
-    "REASON, blocked, unreadable).\n"
+    "REASON, blocked, unreadable; \"(the engine answered as to a bot: one page\n"
+    "only)\" after ok N rows when its second page repeated the first).\n"
     "\n"
     "  --sites LIST|none     preset sites by index, comma-separated (default: 1)\n"
     "  --sites today         today's netdisks instead, as custom sites\n"
     "  --custom              search the custom domains too\n"
     "  --custom-sites TEXT   the custom domains, separated by \";\" (else url.txt)\n"
     "  --engine HOST[:PORT]  the search engine to ask\n"
+    "  --user-agent TEXT     the browser name the engine is asked with (else\n"
+    "                        FERNWICK_USER_AGENT, else a current desktop browser's)\n"
     "  --status-url URL      the status document to ask first\n"
     "  --filter TEXT         print only the rows whose name holds TEXT\n"
     "  --netdisk LIST        print only the rows of these netdisks, comma-separated:\n"
@@ -87,6 +91,7 @@ struct Options {
   bool custom = false;
   std::optional<std::string> customSites;
   std::optional<std::string> engine;
+  std::optional<std::string> userAgent;
   std::optional<std::string> statusUrl;
   std::optional<std::string> filter;
   bool exportLists = false;
@@ -180,6 +185,9 @@ std::optional<Options> Parse(int argc, char** argv) {
       options.proxy = argv[++i];
     } else if (arg == "--engine" && hasValue) {
       options.engine = argv[++i];
+    } else if (arg == "--user-agent" && hasValue) {
+      options.userAgent = argv[++i];
+      if (options.userAgent->empty()) return std::nullopt;
     } else if (arg == "--status-url" && hasValue) {
       options.statusUrl = argv[++i];
     } else if (arg == "--") {
@@ -355,6 +363,7 @@ int main(int argc, char** argv) {
   app::Program program;
   app::ApplyEnvironment(program);
   if (options->engine) program.EngineHost = Utf8ToGbk(*options->engine);
+  if (options->userAgent) program.EngineUserAgent = Utf8ToGbk(*options->userAgent);
   if (options->statusUrl) program.StatusDocumentUrl = Utf8ToGbk(*options->statusUrl);
   skin_api::NoSkin skin;
   app::MainWindow window(rt, program, skin);

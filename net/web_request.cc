@@ -52,13 +52,16 @@ RequestTarget TargetOf(TextView address) {
   return target;
 }
 
-Text UserAgentOf(TextView extraHeaders) {
+Text UserAgentOf(TextView extraHeaders, TextView fallback) {
   const int at = FindText(extraHeaders, "User-Agent:", 1, true);
-  if (at < 0) return Text(kDefaultUserAgent);
-  Text agent = TrimBlanks(TextBetween(extraHeaders, "User-Agent:", "\r\n"));
-  // The last line has no line break after it: the rest of that line, not the
-  // text after the first ":" of the whole block.
-  if (agent.empty()) agent = TextAfterColon(extraHeaders.substr(static_cast<std::size_t>(at) - 1));
+  Text agent(fallback);
+  if (at >= 0) {
+    agent = TrimBlanks(TextBetween(extraHeaders, "User-Agent:", "\r\n"));
+    // The last line has no line break after it: the rest of that line, not
+    // the text after the first ":" of the whole block.
+    if (agent.empty())
+      agent = TextAfterColon(extraHeaders.substr(static_cast<std::size_t>(at) - 1));
+  }
   // A line break inside would smuggle header lines onto the wire.
   return agent.substr(0, agent.find_first_of("\r\n"));
 }
@@ -86,7 +89,8 @@ Bytes WebRequest(TextView address, const WebRequestOptions& options) {
 
   Text localHeaders;
   Text& extra = options.extraHeaders ? *options.extraHeaders : localHeaders;
-  const Text userAgent = UserAgentOf(extra);
+  const Text userAgent =
+      UserAgentOf(extra, options.userAgent ? TextView(*options.userAgent) : kDefaultUserAgent);
   extra = CompleteHeaders(extra, address, cookieGiven ? *options.cookies : Text());
 
   Bytes postBody;

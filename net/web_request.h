@@ -15,6 +15,7 @@
 
 namespace fernwick {
 
+// The user agent of every request that names no other.
 inline constexpr TextView kDefaultUserAgent =
     "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; ZW3KT; .NET CLR 2.0.50727; "
     ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
@@ -33,7 +34,10 @@ struct WebRequestOptions {
   std::optional<bool> noRedirect;  //
   Bytes* postBytes = nullptr;      // in/out
   std::optional<Text> proxy;       // a proxy for http addresses
-  Text* rawHeaders = nullptr;      // out
+  // In place of kDefaultUserAgent; a "User-Agent:" line of the extra
+  // headers still comes first.
+  std::optional<Text> userAgent;
+  Text* rawHeaders = nullptr;  // out
   // Once set, the transfer fails at once (the owner is shutting down).
   const std::atomic_bool* cancel = nullptr;
   // Offer gzip and deflate; the body comes back decoded and the body limit
@@ -78,7 +82,8 @@ RequestTarget TargetOf(TextView address);
 // the default lines that they lack, and the cookie text when not empty.
 Text CompleteHeaders(TextView extraHeaders, TextView address, TextView cookieText);
 
-// The user agent the extra headers ask for, else the default one.
-Text UserAgentOf(TextView extraHeaders);
+// The user agent the extra headers ask for, else `fallback`; cut at a line
+// break either way.
+Text UserAgentOf(TextView extraHeaders, TextView fallback = kDefaultUserAgent);
 
 }  // namespace fernwick

@@ -27,6 +27,12 @@ inline void YieldToInput() {}
 
 // The search engine that answers "/search" (host, or host:port).
 inline constexpr char kEngineHost[] = "cn.bing.com";
+// The engine is asked as a current desktop browser asks it (Edge on Windows,
+// current in December 2026): to an old browser's name it answers as to a
+// bot, with its first page again or with nothing.
+inline constexpr char kEngineUserAgent[] =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/155.0.0.0 Safari/537.36 Edg/155.0.0.0";
 // The download portal whose descriptions carry advertising phrases.
 inline constexpr char kPortalDomain[] = "www.pc6.com";
 // The status document asked before every search. The name cannot resolve
@@ -91,6 +97,8 @@ struct TaskContext {
   using Clock = std::chrono::steady_clock;
 
   Text engineHost = kEngineHost;
+  // The user agent of the requests to the engine.
+  Text userAgent = kEngineUserAgent;
   // The program's lock under which rows are written. It outlives every task
   // (the program waits for the tasks before it lets it go).
   std::mutex* resultListLock = nullptr;

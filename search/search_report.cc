@@ -29,7 +29,8 @@ std::vector<TaskReport> SearchReport::Finished() const {
 std::string OutcomeWords(const TaskReport& report) {
   switch (report.outcome) {
     case Outcome::Rows:
-      return "ok " + std::to_string(report.rows) + (report.rows == 1 ? " row" : " rows");
+      return "ok " + std::to_string(report.rows) + (report.rows == 1 ? " row" : " rows") +
+             (report.onePageOnly ? " (the engine answered as to a bot: one page only)" : "");
     case Outcome::NoResults: return "no results";
     case Outcome::Unreachable: return "unreachable: " + report.reason;
     case Outcome::Blocked: return "blocked";
@@ -51,9 +52,11 @@ bool ReadNoPage(const TaskReport& report) {
 
 namespace {
 
-// Why a site gave nothing, as the window says it (UTF-8).
-std::string Failure(const TaskReport& report) {
+// Why a site gave nothing or less than it might, as the window says it
+// (UTF-8); empty when it went well.
+std::string Trouble(const TaskReport& report) {
   switch (report.outcome) {
+    case Outcome::Rows: return report.onePageOnly ? "引擎疑似限制：只返回一页" : "";
     case Outcome::Unreachable: return "无法连接（" + report.reason + "）";
     case Outcome::Blocked: return "被搜索引擎拦截（人机验证）";
     case Outcome::Unreadable:
@@ -70,18 +73,20 @@ Text ProgressLine(const Progress& progress, const std::vector<TaskReport>& finis
   const std::string done =
       std::to_string(progress.finished) + "/" + std::to_string(progress.expected);
   if (!progress.Done()) return Utf8ToGbk("搜索中：" + done + " 个网站已完成");
-  std::string failures;
+  std::string troubles;
   int failed = 0;
   for (const TaskReport& report : finished) {
-    if (!Failed(report)) continue;
-    ++failed;
-    if (!failures.empty()) failures += "；";
+    const std::string trouble = Trouble(report);
+    if (trouble.empty()) continue;
+    failed += Failed(report);
+    if (!troubles.empty()) troubles += "；";
     // The domain is GBK like every program text; the rest is UTF-8 here.
-    failures += (report.domain.empty() ? std::string("(空)") : GbkToUtf8(report.domain)) + " " +
-                Failure(report);
+    troubles +=
+        (report.domain.empty() ? std::string("(空)") : GbkToUtf8(report.domain)) + " " + trouble;
   }
   std::string line = "已搜完 " + done + " 个网站";
-  if (failed > 0) line += "，" + std::to_string(failed) + " 个失败：" + failures;
+  if (failed > 0) line += "，" + std::to_string(failed) + " 个失败";
+  if (!troubles.empty()) line += "：" + troubles;
   return Utf8ToGbk(line);
 }
 

@@ -28,6 +28,8 @@ struct TaskReport {
   int rows = 0;
   int pages = 0;       // pages read as result pages
   std::string reason;  // why, for Unreachable, NotStarted and some Unreadable (UTF-8)
+  // The engine answered as to a bot: its second page repeated the first.
+  bool onePageOnly = false;
 };
 
 struct Progress {
@@ -60,14 +62,15 @@ class SearchReport {
   std::vector<TaskReport> m_finished GUARDED_BY(m_mutex);
 };
 
-// The task's outcome in the words of the command-line front end: "ok N rows",
-// "no results", "unreachable: REASON", "blocked", "unreadable" (with ":
-// REASON" when an answer came but could not be read), "not started: REASON".
+// The task's outcome in the words of the command-line front end: "ok N rows"
+// (with " (the engine answered as to a bot: one page only)"), "no results", "unreachable: REASON",
+// "blocked", "unreadable" (with ": REASON" when an answer came but could not be read), "not
+// started: REASON".
 std::string OutcomeWords(const TaskReport& report);
 
 // The window's line (GBK): while tasks run, how many sites have finished of
 // how many started; at the end, a summary that names the sites that failed
-// and why.
+// and why, and those the engine answered as a bot.
 Text ProgressLine(const Progress& progress, const std::vector<TaskReport>& finished);
 
 // True when the task did not end with its pages read: unreachable, blocked,

@@ -89,6 +89,7 @@ class Worker {
     // A new launch or the program's end stops the launch's transfers.
     options.cancel = &m_context.report->StopSwitch();
     options.acceptCompressed = true;
+    options.userAgent = m_context.userAgent;
     options.body = &m_body;
     options.failure = &page.failure;
     options.unreadable = &page.unreadable;
@@ -124,8 +125,11 @@ class Worker {
       Keep(CutFound(result, m_task.domain, m_task.siteIndex));
     }
     // The engine answers a bot with its first page again: nothing new, no
-    // further pages.
-    if (!firstPage && today.kind == PageKind::Results && added == 0) return {};
+    // further pages. Right after the first page, the user hears of it.
+    if (!firstPage && today.kind == PageKind::Results && added == 0) {
+      if (m_report.pages == 2) m_report.onePageOnly = true;
+      return {};
+    }
     if (!today.nextAddress.empty()) return today.nextAddress;
     // Without the pager's link, the older marker leads on as it always did.
     return today.hasLegacyNextMarker ? NextByOffset() : Text();

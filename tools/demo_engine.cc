@@ -87,6 +87,14 @@ struct DemoEngine::State {
   Condition stopping;  // wakes the delays at Stop()
   bool stopped GUARDED_BY(mutex) = false;
   std::vector<std::string> requests GUARDED_BY(mutex);
+  std::vector<httplib::Headers> headers GUARDED_BY(mutex);  // of each request
+
+  // Keeps the request's target and headers.
+  void Heard(const httplib::Request& request) {
+    MutexLock lock(mutex);
+    requests.push_back(request.target);
+    headers.push_back(request.headers);
+  }
 
   // Waits `ms`, or less when the engine stops meanwhile.
   void Delay(int ms) {
@@ -185,10 +193,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
   server.set_pre_routing_handler(
       [state](const httplib::Request& request, httplib::Response& response) {
         if (state->options.redirectTo.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        {
-          MutexLock lock(state->mutex);
-          state->requests.push_back(request.target);
-        }
+        state->Heard(request);
         response.set_redirect(state->options.redirectTo + request.target, 301);
         return httplib::Server::HandlerResponse::Handled;
       });
@@ -198,10 +203,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
                           "max-age=" + std::to_string(state->options.hstsSeconds));
   });
   server.Get("/search", [state](const httplib::Request& request, httplib::Response& response) {
-    {
-      MutexLock lock(state->mutex);
-      state->requests.push_back(request.target);
-    }
+    state->Heard(request);
     const DemoEngineOptions& settings = state->options;
     if (settings.onSearch) settings.onSearch(request.target);
     state->Delay(settings.delayMs);
@@ -235,6 +237,9 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
                        (settings.layout == PageLayout::Mixed && MixedIsToday(domain));
     const int step = today ? kTodayPageStep : 10;
     const int page = settings.replay.contains(domain) ? 0 : (offset - 1) / step;
+    // The engine's cookies come with its first page.
+    if (!settings.cookie.empty() && !request.has_param("first"))
+      response.set_header("Set-Cookie", settings.cookie);
     PageRequest wanted;
     wanted.domain = domain;
     wanted.keyword = keyword;
@@ -274,10 +279,7 @@ DemoEngine::DemoEngine(DemoEngineOptions options) : m_state(std::make_unique<Sta
         });
   });
   server.Get("/992.txt", [state](const httplib::Request& request, httplib::Response& response) {
-    {
-      MutexLock lock(state->mutex);
-      state->requests.push_back(request.target);
-    }
+    state->Heard(request);
     if (state->options.status)
       response.set_content(*state->options.status, "text/plain");
     else
@@ -334,6 +336,16 @@ std::string DemoEngine::CertificatePem() const {
 std::vector<std::string> DemoEngine::Requests() const {
   MutexLock lock(m_state->mutex);
   return m_state->requests;
+}
+
+std::vector<std::string> DemoEngine::HeaderOfEach(const std::string& name) const {
+  MutexLock lock(m_state->mutex);
+  std::vector<std::string> values;
+  for (const httplib::Headers& headers : m_state->headers) {
+    const auto found = headers.find(name);  // names compare without case
+    values.push_back(found == headers.end() ? std::string() : found->second);
+  }
+  return values;
 }
 
 }  // namespace fernwick::tools

@@ -41,8 +41,11 @@ struct DemoEngineOptions {
   std::set<std::string> challenge = {};  // domains answered with a challenge page
   std::set<std::string> replay = {};     // domains whose later pages repeat the first
   std::set<std::string> cutOff = {};     // domains whose answers break off: a failed request
-  bool tls = false;                      // https with a self-signed certificate
-  int hstsSeconds = 0;                   // not 0: every answer asks for https that long
+  // Not empty: a cookie ("NAME=VALUE; path=/") that each first page of a
+  // search sets, as the engine sets its own.
+  std::string cookie = {};
+  bool tls = false;     // https with a self-signed certificate
+  int hstsSeconds = 0;  // not 0: every answer asks for https that long
   // Not empty: every request is answered with a permanent redirect to this
   // origin ("https://localhost:443") and the same path and query.
   std::string redirectTo = {};
@@ -83,6 +86,9 @@ class DemoEngine {
   std::string Origin() const;
   // The request targets (path and query, as sent) of every request so far.
   std::vector<std::string> Requests() const;
+  // The value of header `name` in every request so far, in the order of
+  // Requests(); empty where a request had none.
+  std::vector<std::string> HeaderOfEach(const std::string& name) const;
   // Connections accepted so far.
   int Connections() const;
   // The engine's certificate (PEM) when it speaks https, for clients to trust;

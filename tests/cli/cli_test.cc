@@ -336,6 +336,35 @@ TEST(CliSites, EachRowNamesTheSiteThatFoundIt) {
                                              "\"site\":25,\"domain\":\"pan.baidu.com\""}));
 }
 
+TEST(CliEngine, TheUserAgentCanBeNamedAndABotAnswerIsSaid) {
+  tools::DemoEngine engine(
+      {.pages = 3, .results = 2, .layout = tools::PageLayout::Today, .replay = {"yunpan.cn"}});
+  ASSERT_TRUE(engine.Start());
+  const std::vector<std::string> args = {"--engine",
+                                         engine.Host(),
+                                         "--status-url",
+                                         "http://" + engine.Host() + "/992.txt",
+                                         "--sites",
+                                         "1,5",
+                                         "k"};
+  const auto lastAgent = [&] { return engine.HeaderOfEach("User-Agent").back(); };
+  ::setenv("FERNWICK_USER_AGENT", "FromEnvironment/1", 1);
+  Outcome outcome = RunSearch(args);
+  EXPECT_EQ(lastAgent(), "FromEnvironment/1");
+  std::vector<std::string> withOption = args;
+  withOption.insert(withOption.begin(), {"--user-agent", "FromOption/2"});
+  RunSearch(withOption);
+  EXPECT_EQ(lastAgent(), "FromOption/2");  // the option over the environment
+  ::unsetenv("FERNWICK_USER_AGENT");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("yunpan.cn ok 2 rows (the engine answered as to a bot: one page "
+                             "only)\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("pan.baidu.com ok 6 rows\n"), std::string::npos) << outcome.err;
+  EXPECT_EQ(RunSearch({"--user-agent", "", "k"}).exitCode, 2);
+}
+
 TEST_F(CliTest, ExitStatusSaysWhetherAnyPageWasRead) {
   // Nothing listens on port 1: every task is unreachable, and says why.
   Outcome outcome = RunSearch({"--engine", "127.0.0.1:1", "--status-url",

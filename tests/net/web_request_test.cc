@@ -113,6 +113,10 @@ TEST_F(WebRequestTest, UserAgentRules) {
   EXPECT_EQ(UserAgentOf("User-Agent:  B  "), "B");
   EXPECT_EQ(UserAgentOf("X: 1\r\nUser-Agent: C "), "C");        // the last line, not the first ":"
   EXPECT_EQ(UserAgentOf("User-Agent: D\nX-Evil: 1\r\n"), "D");  // no header smuggling
+  // A caller's own default, below the headers' line and cut the same way.
+  EXPECT_EQ(UserAgentOf("X: 1", "E/1"), "E/1");
+  EXPECT_EQ(UserAgentOf("User-Agent: F", "E/1"), "F");
+  EXPECT_EQ(UserAgentOf("", "G\r\nX-Evil: 1"), "G");
 }
 
 TEST_F(WebRequestTest, TargetsAndDefaultPorts) {

@@ -15,7 +15,9 @@
 #include "app/main_window.h"
 #include "app/results.h"
 #include "app/search_launch.h"
+#include "net/cookie_jar.h"
 #include "net/network.h"
+#include "net/web_request.h"
 #include "runtime/headless/headless_runtime.h"
 #include "search/cutting.h"
 #include "search/queries.h"
@@ -23,6 +25,7 @@
 #include "search/written_shares.h"
 #include "share/netdisk.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/raw_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 #include "text/codec.h"
@@ -524,9 +527,15 @@ TEST_F(SearchTest, TodaysLayoutFollowsThePagerAndSaysHowEachTaskEnded) {
   EXPECT_EQ(reports.at("pan.baidu.com").outcome, Outcome::Rows);
   EXPECT_EQ(reports.at("pan.baidu.com").rows, 18);
   EXPECT_EQ(reports.at("pan.baidu.com").pages, 4);
-  // Page 2 came back as page 1: nothing new, no page 3.
+  // Page 2 came back as page 1: nothing new, no page 3, and the user hears
+  // why the site gave one page only.
   EXPECT_EQ(reports.at("yunpan.cn").outcome, Outcome::Rows);
   EXPECT_EQ(reports.at("yunpan.cn").rows, 5);
+  EXPECT_TRUE(reports.at("yunpan.cn").onePageOnly);
+  EXPECT_FALSE(reports.at("pan.baidu.com").onePageOnly);
+  EXPECT_EQ(OutcomeWords(reports.at("yunpan.cn")),
+            "ok 5 rows (the engine answered as to a bot: one page only)");
+  EXPECT_EQ(OutcomeWords(reports.at("pan.baidu.com")), "ok 18 rows");
   EXPECT_EQ(reports.at("kuai.xunlei.com").outcome, Outcome::Blocked);
   EXPECT_EQ(reports.at("115.com").outcome, Outcome::Unreachable);
   EXPECT_FALSE(reports.at("115.com").reason.empty());
@@ -535,10 +544,83 @@ TEST_F(SearchTest, TodaysLayoutFollowsThePagerAndSaysHowEachTaskEnded) {
   const std::string line = GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel));
   EXPECT_EQ(line.rfind("已搜完 4/4 个网站，2 个失败：", 0), 0u) << line;
   EXPECT_NE(line.find("kuai.xunlei.com 被搜索引擎拦截（人机验证）"), std::string::npos) << line;
+  EXPECT_NE(line.find("yunpan.cn 引擎疑似限制：只返回一页"), std::string::npos) << line;
   EXPECT_NE(line.find("115.com 无法连接（" + reports.at("115.com").reason + "）"),
             std::string::npos)
       << line;
   EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kStatusLabel)), "资源数：23");
+}
+
+TEST_F(SearchTest, AnEngineThatAnswersAsToABotIsNamedWithoutAFailure) {
+  Open({.pages = 3, .results = 2, .layout = tools::PageLayout::Today, .replay = {"yunpan.cn"}});
+  Tick({1, 5});
+  Search("k");
+  EXPECT_EQ(GbkToUtf8(rt.GetText(main, main_controls::kProgressLabel)),
+            "已搜完 2/2 个网站：yunpan.cn 引擎疑似限制：只返回一页");
+}
+
+// The engine is asked as a current browser asks it, and its cookies go with
+// the later pages, while every site fetches at once over kept connections.
+TEST_F(SearchTest, TheEngineIsAskedAsACurrentBrowserWithItsOwnCookies) {
+  SharedCookieJar().Clear();
+  Open({.pages = 3, .results = 2, .layout = tools::PageLayout::Today, .cookie = "MUID=m1; path=/"});
+  Tick({1, 3, 5, 12});
+  Search("k");
+  const std::vector<std::string> targets = engine->Requests();
+  const std::vector<std::string> agents = engine->HeaderOfEach("User-Agent");
+  const std::vector<std::string> cookies = engine->HeaderOfEach("Cookie");
+  ASSERT_EQ(targets.size(), 13u);  // the status document and 4 x 3 pages
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    SCOPED_TRACE(targets[i]);
+    const bool search = targets[i].rfind("/search", 0) == 0;
+    EXPECT_EQ(agents[i], search ? std::string(kEngineUserAgent) : kDefaultUserAgent.bytes());
+    if (targets[i].find("first=") != std::string::npos) {
+      EXPECT_EQ(cookies[i], "MUID=m1");
+    }
+  }
+  EXPECT_LT(engine->Connections(), 13);  // pages came over kept connections
+
+  // The user's own name for the browser.
+  ::setenv("FERNWICK_USER_AGENT", "Probe/1.0 (test)", 1);
+  app::ApplyEnvironment(program);
+  ::unsetenv("FERNWICK_USER_AGENT");
+  Search("k");
+  EXPECT_EQ(engine->HeaderOfEach("User-Agent").back(), "Probe/1.0 (test)");
+}
+
+// Beside the user agent, a request to the engine is byte for byte what it
+// always was; the status document's request keeps its own user agent.
+TEST_F(SearchTest, OnlyTheEnginesUserAgentChanged) {
+  const testing::RawHttpServer server([](const std::string& request) {
+    const std::string body = request.rfind("GET /992.txt", 0) == 0 ? "1" : "<html></html>";
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+  });
+  program.EngineHost = Text(server.Base().substr(7));
+  program.StatusDocumentUrl = Text(server.Base() + "/992.txt");
+  main = window.Open();
+  Tick({1});
+  Search("k");
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const auto lines = [](const std::string& request) {
+    return SplitBytes(request.substr(0, request.find("\r\n\r\n")), "\r\n");
+  };
+  const std::string host = "Host: " + server.Base().substr(7);
+  const std::string status = server.Base() + "/992.txt";
+  EXPECT_EQ(lines(requests[0]),
+            (std::vector<std::string>{"GET /992.txt HTTP/1.1", host,
+                                      "User-Agent: " + std::string(kDefaultUserAgent.bytes()),
+                                      "Referer: " + status, "Accept: */*", "Accept-Language: zh-cn",
+                                      "Content-Type: application/x-www-form-urlencoded"}));
+  const std::string target =
+      "/search?q=site%3Apan.baidu.com%20k&go=%E6%8F%90%E4%BA%A4&qs=bs&form=QBRE";
+  EXPECT_EQ(
+      lines(requests[1]),
+      (std::vector<std::string>{
+          "GET " + target + " HTTP/1.1", host, "User-Agent: " + std::string(kEngineUserAgent),
+          "Referer: " + server.Base() + target, "Accept: */*", "Accept-Language: zh-cn",
+          "Content-Type: application/x-www-form-urlencoded", "Accept-Encoding: gzip, deflate"}));
 }
 
 TEST_F(SearchTest, MixedLayoutsAreEachReadByTheirReader) {
