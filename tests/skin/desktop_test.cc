@@ -284,9 +284,12 @@ TEST_F(Uncomposited, MessageBoxesStandOverTheMiddleOfTheirOwner) {
     const bool owned = i < 10;
     if (owned) {
       owner.move(places[i]);
+      // Until the server has it there and Qt has heard so: a box placed
+      // before then is placed over where the owner was.
       testing::PumpUntil(
           [&] {
-            return server.Place(static_cast<xcb_window_t>(owner.winId())).topLeft() == places[i];
+            const QRect place = server.Place(static_cast<xcb_window_t>(owner.winId()));
+            return place.topLeft() == places[i] && owner.frameGeometry() == place;
           },
           2000);
     }
