@@ -2,6 +2,7 @@
 // the layer include "draw/draw.h" instead.
 #pragma once
 
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -10,6 +11,8 @@
 #include "draw/layer.h"
 #include "text/codec.h"
 #include "text/text.h"
+
+#include <cmath>
 
 namespace fernwick::draw::internal {
 
@@ -22,6 +25,16 @@ inline QColor Colour(Argb argb) {
 
 inline QString FromGbk(const Text& text) {
   return QString::fromStdString(GbkToUtf8(text));
+}
+
+// The pixels that the rectangle `units` covers at `ratio` pixels a unit.
+inline QRect PixelsOf(const QRect& units, double ratio) {
+  if (ratio == 1) return units;
+  const int left = static_cast<int>(std::floor(units.x() * ratio));
+  const int top = static_cast<int>(std::floor(units.y() * ratio));
+  const int right = static_cast<int>(std::ceil((units.x() + units.width()) * ratio));
+  const int bottom = static_cast<int>(std::ceil((units.y() + units.height()) * ratio));
+  return QRect(left, top, right - left, bottom - top);
 }
 
 // The style bits (bold, italic, underline, strikeout) on a font.

@@ -238,11 +238,14 @@ bool Graphics::DrawImageRect(const Image& image, float x, float y, float width, 
     // The painter samples the source; Qt's smooth scaling averages all of it
     // when the image shrinks, as the high-quality modes do.
     const QRectF device = world.mapRect(target);
-    const QSize size = device.size().toSize();
+    // Scaled to the pixels it covers on the target, which may hold several a unit.
+    const double ratio = m_target->devicePixelRatio();
+    const QSize size = (device.size() * ratio).toSize();
     if (size.isEmpty()) return true;
-    const QImage scaled = size == source.size() ? source
-                                                : source.scaled(size, Qt::IgnoreAspectRatio,
-                                                                Qt::SmoothTransformation);
+    QImage scaled = size == source.size()
+                        ? source
+                        : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
     return Paint(Layer::kPixels, [&](QPainter& painter) {
       painter.resetTransform();
       painter.drawImage(device, scaled);
@@ -299,9 +302,12 @@ bool Present(QPaintDevice& target, const Image& image, QPoint origin, const QReg
   QPainter painter;
   if (!painter.begin(&target)) return false;
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  const QRegion covered = area.intersected(QRect(origin, pixels->size()));
+  const double ratio = pixels->devicePixelRatio();
+  const QRegion covered = area.intersected(QRect(origin, pixels->deviceIndependentSize().toSize()));
+  // The area is in units; the image's pixels at its ratio stand for them, so
+  // that a surface made at the screen's ratio lands pixel for pixel.
   for (const QRect& rect : covered)
-    painter.drawImage(rect.topLeft(), *pixels, rect.translated(-origin));
+    painter.drawImage(QRectF(rect), *pixels, QRectF(PixelsOf(rect.translated(-origin), ratio)));
   return true;
 }
 

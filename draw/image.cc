@@ -7,6 +7,7 @@
 #include <QtGui/QPainter>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "draw/draw_internal.h"
@@ -85,22 +86,29 @@ Bytes Image::SaveToBytes(std::string_view format) {
   return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
-unsigned Image::Width() {
+unsigned Image::Width() const {
   if (!m_image) return 0;
-  return static_cast<unsigned>(m_image->width());
+  return static_cast<unsigned>(std::lround(m_image->width() / m_image->devicePixelRatio()));
 }
 
-unsigned Image::Height() {
+unsigned Image::Height() const {
   if (!m_image) return 0;
-  return static_cast<unsigned>(m_image->height());
+  return static_cast<unsigned>(std::lround(m_image->height() / m_image->devicePixelRatio()));
 }
 
-bool Bitmap::CreateFromSize(int width, int height) {
+double Image::Ratio() const {
+  return m_image ? m_image->devicePixelRatio() : 1;
+}
+
+bool Bitmap::CreateFromSize(int width, int height, double ratio) {
   m_image.reset();
   if (!Started()) return false;
-  if (width <= 0 || height <= 0) return false;
-  auto image = std::make_shared<QImage>(width, height, kStorage);
+  if (width <= 0 || height <= 0 || !(ratio >= 1 && ratio <= 8)) return false;
+  // Every unit whole in pixels: a fractional ratio rounds its size up.
+  auto image = std::make_shared<QImage>(static_cast<int>(std::ceil(width * ratio)),
+                                        static_cast<int>(std::ceil(height * ratio)), kStorage);
   if (image->isNull()) return false;
+  image->setDevicePixelRatio(ratio);
   image->fill(Qt::transparent);
   m_image = std::move(image);
   return true;
@@ -120,9 +128,11 @@ bool Bitmap::CloneFrom(const Image& source, int x, int y, int width, int height)
   m_image.reset();
   if (!Started()) return false;
   const QImage* pixels = source.Pixels();
-  const QRect area = QRect(x, y, width, height).intersected(pixels ? pixels->rect() : QRect());
+  if (pixels == nullptr) return false;
+  const QRect area =
+      PixelsOf(QRect(x, y, width, height), pixels->devicePixelRatio()).intersected(pixels->rect());
   if (area.isEmpty()) return false;
-  auto image = std::make_shared<QImage>(pixels->copy(area));
+  auto image = std::make_shared<QImage>(pixels->copy(area));  // the ratio with them
   if (image->isNull()) return false;
   m_image = std::move(image);
   return true;

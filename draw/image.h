@@ -35,8 +35,13 @@ class Image {
   // Encodes by a format identifier ("{B96B3CAF-...}" for PNG); empty bytes
   // when no encoder has that format.
   Bytes SaveToBytes(std::string_view format);
-  unsigned Width();
-  unsigned Height();
+  // The size in the coordinates it is drawn in: at a device pixel ratio
+  // above 1 it holds more pixels than that.
+  unsigned Width() const;
+  unsigned Height() const;
+  // Pixels per unit of its size: the screen's device pixel ratio for the
+  // surfaces of a window on it, 1 for decoded pictures.
+  double Ratio() const;
 
   // For the drawing layer itself and for tests.
   const QImage* Pixels() const { return m_image.get(); }
@@ -48,16 +53,20 @@ class Image {
 
 class Bitmap : public Image {
  public:
-  // A transparent bitmap, 32 bits per pixel.
-  bool CreateFromSize(int width, int height);
-  // A bitmap of pixels made elsewhere (a window grabbed from the screen).
+  // A transparent bitmap, 32 bits per pixel, of `ratio` pixels per unit
+  // each way: drawing on it in units draws at that resolution.
+  bool CreateFromSize(int width, int height, double ratio = 1);
+  // A bitmap of pixels made elsewhere (a window grabbed from the screen),
+  // with their device pixel ratio.
   bool CreateFromPixels(const QImage& pixels);
-  // A copy of the rectangle of `source` that lies inside it, pixel for pixel.
+  // A copy of the rectangle of `source` (in its units) that lies inside it,
+  // pixel for pixel, at its ratio.
   bool CloneFrom(const Image& source, int x, int y, int width, int height);
   // The pixels of `source`, which has this bitmap's size, written over this
   // bitmap's own: no new memory, which costs a page fault a page on its
   // first write. False, leaving it as it was, for another size.
   bool CopyPixelsFrom(const Image& source);
+  // The stored pixel at (x, y): at a ratio above 1, pixels, not units.
   // 0 outside the bitmap.
   Argb GetPixel(int x, int y);
   bool SetPixel(int x, int y, Argb colour);

@@ -44,7 +44,8 @@ std::vector<EffectFrame> EffectFrames(skin_api::ClosingEffect effect, QRect wind
 
 draw::Bitmap FrameImage(const draw::Image& snapshot, QSize size) {
   draw::Bitmap frame;
-  if (size.isEmpty() || !frame.CreateFromSize(size.width(), size.height())) return frame;
+  if (size.isEmpty() || !frame.CreateFromSize(size.width(), size.height(), snapshot.Ratio()))
+    return frame;
   draw::Graphics graphics;
   graphics.CreateOnImage(frame);
   graphics.SetCompositingMode(draw::kCompositingSourceCopy);

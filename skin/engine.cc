@@ -80,7 +80,11 @@ Engine::~Engine() {
 void Engine::StartSkinEngine() {
   if (m_started) return;
   m_state.drawingToken = draw::StartDrawing();
-  m_state.images = SkinImages::Draw();
+  // Sharp on the sharpest screen; others scale them down, which stays sharp.
+  double ratio = 1;
+  for (const QScreen* screen : QGuiApplication::screens())
+    ratio = std::max(ratio, screen->devicePixelRatio());
+  m_state.images = SkinImages::Draw(ratio);
   m_state.firstSizePending = true;
   m_state.controlsOn = 1;
   m_state.overlayAlpha = 160;
@@ -162,7 +166,8 @@ void Engine::SkinWindow(runtime::WindowId id, const skin_api::SkinWindowOptions&
         PlacedPicture(std::move(decoded), frame.ownPictureColour, frame.ownPictureMode);
   } else if (m_state.pictureMode == skin_api::PictureMode::Stretched) {
     // Its first frame needs the picture at its size: made meanwhile.
-    m_state.picture.Prepare(widget->size().boundedTo(SurfaceBound(*widget)));
+    m_state.picture.Prepare(widget->size().boundedTo(SurfaceBound(*widget)),
+                            widget->devicePixelRatioF());
   }
   frame.titleFace = Gbk(metrics::kTitleFace);
 

@@ -23,8 +23,9 @@ using Shape = std::function<void(Strokes&)>;
 // The glyph's strokes in white over two wider, faint dark strokes (the
 // soft edge), then the sheen from `sheenTop` alpha at the top row to 1 at
 // the bottom one (0: none).
-draw::Bitmap Glyph(int width, int height, float stroke, const Shape& shape, int sheenTop) {
-  Surface surface = Blank(width, height);
+draw::Bitmap Glyph(int width, int height, float stroke, const Shape& shape, int sheenTop,
+                   double ratio) {
+  Surface surface = Blank(width, height, 0, ratio);
   draw::Graphics& graphics = surface.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   Strokes strokes;
@@ -56,9 +57,9 @@ void Outline(Strokes& strokes, float left, float top, float width, float height)
   strokes.New().AddLine(left, top + 1, left + width, top + 1);
 }
 
-draw::Bitmap Icon() {
+draw::Bitmap Icon(double ratio) {
   constexpr int kSize = 32;
-  Surface icon = Blank(kSize, kSize);
+  Surface icon = Blank(kSize, kSize, 0, ratio);
   draw::Graphics& graphics = icon.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
   draw::GraphicsPath face;
@@ -78,13 +79,13 @@ draw::Bitmap Icon() {
   return icon.image;
 }
 
-draw::Bitmap Tick() {
+draw::Bitmap Tick(double ratio) {
   // Drawn on opaque white, so that its soft edges are blends towards white:
   // the tint makes a pixel as see-through as it is light. Drawn on
   // transparent black instead, an edge pixel keeps the stroke's full colour
   // (or a dark rounding of it) and is tinted into a dot as strong as the
   // stroke.
-  Surface surface = Blank(13, 12, ToArgb(colours::kWhite));
+  Surface surface = Blank(13, 12, ToArgb(colours::kWhite), ratio);
   draw::Bitmap& tick = surface.image;
   draw::Graphics& graphics = surface.graphics;
   graphics.SetSmoothingMode(draw::kSmoothingAntiAlias);
@@ -97,16 +98,17 @@ draw::Bitmap Tick() {
   graphics.DrawPath(pen, path);
   // The background untouched by the stroke is white with alpha 0, which the
   // tint leaves alone.
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 13; ++x)
+  const QSize pixels = tick.Pixels()->size();
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
       if (tick.GetPixel(x, y) == ToArgb(colours::kWhite))
         tick.SetPixel(x, y, ToArgb(colours::kWhite, 0));
   return tick;
 }
 
 // A black triangle through three points on a transparent image.
-draw::Bitmap Arrow(int width, int height, QPointF a, QPointF b, QPointF c) {
-  Surface arrow = Blank(width, height);
+draw::Bitmap Arrow(int width, int height, QPointF a, QPointF b, QPointF c, double ratio) {
+  Surface arrow = Blank(width, height, 0, ratio);
   draw::GraphicsPath path;
   path.Create();
   path.AddLine(static_cast<float>(a.x()), static_cast<float>(a.y()), static_cast<float>(b.x()),
@@ -120,7 +122,7 @@ draw::Bitmap Arrow(int width, int height, QPointF a, QPointF b, QPointF c) {
 
 }  // namespace
 
-SkinImages SkinImages::Draw() {
+SkinImages SkinImages::Draw(double ratio) {
   using metrics::kCaptionButtonHeight, metrics::kCaptionButtonWidth, metrics::kCloseButtonWidth;
   constexpr int kLitSheen = 80;
   SkinImages images;
@@ -132,7 +134,7 @@ SkinImages SkinImages::Draw() {
         tail.AddLine(10.5F, 11.5F, 9.5F, 14.5F);
         tail.AddLine(9.5F, 14.5F, 13.5F, 11.5F);
       },
-      57);
+      57, ratio);
   images.mainMenu = Glyph(
       kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
       [](Strokes& strokes) {
@@ -143,32 +145,32 @@ SkinImages SkinImages::Draw() {
         arrow.AddLine(18.5F, 10.5F, 20.5F, 12.5F);
         arrow.AddLine(20.5F, 12.5F, 22.5F, 10.5F);
       },
-      44);
+      44, ratio);
   images.minimise = Glyph(
       kCaptionButtonWidth, kCaptionButtonHeight, 2.0F,
-      [](Strokes& strokes) { strokes.New().AddLine(9, 12, 17, 12); }, kLitSheen);
+      [](Strokes& strokes) { strokes.New().AddLine(9, 12, 17, 12); }, kLitSheen, ratio);
   images.maximise = Glyph(
       kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
-      [](Strokes& strokes) { Outline(strokes, 8.5F, 4.5F, 9, 8); }, kLitSheen);
+      [](Strokes& strokes) { Outline(strokes, 8.5F, 4.5F, 9, 8); }, kLitSheen, ratio);
   images.restore = Glyph(
       kCaptionButtonWidth, kCaptionButtonHeight, 1.2F,
       [](Strokes& strokes) {
         Outline(strokes, 10.5F, 3.5F, 7, 6);
         Outline(strokes, 7.5F, 6.5F, 7, 6);
       },
-      kLitSheen);
+      kLitSheen, ratio);
   images.close = Glyph(
       kCloseButtonWidth, kCaptionButtonHeight, 2.0F,
-      [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, kLitSheen);
+      [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, kLitSheen, ratio);
   images.messageBoxClose = Glyph(
       kCloseButtonWidth, kCaptionButtonHeight, 2.0F,
-      [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, 0);
-  images.icon = Icon();
-  images.tick = Tick();
-  images.up = Arrow(7, 4, {0, 4}, {3.5, 0}, {7, 4});
-  images.down = Arrow(7, 4, {0, 0}, {3.5, 4}, {7, 0});
-  images.left = Arrow(4, 7, {4, 0}, {0, 3.5}, {4, 7});
-  images.right = Arrow(4, 7, {0, 0}, {4, 3.5}, {0, 7});
+      [](Strokes& strokes) { Cross(strokes, 15, 5, 8); }, 0, ratio);
+  images.icon = Icon(ratio);
+  images.tick = Tick(ratio);
+  images.up = Arrow(7, 4, {0, 4}, {3.5, 0}, {7, 4}, ratio);
+  images.down = Arrow(7, 4, {0, 0}, {3.5, 4}, {7, 0}, ratio);
+  images.left = Arrow(4, 7, {4, 0}, {0, 3.5}, {4, 7}, ratio);
+  images.right = Arrow(4, 7, {0, 0}, {4, 3.5}, {0, 7}, ratio);
   return images;
 }
 

@@ -22,8 +22,9 @@ struct SkinImages {
   // The scroll bars' black arrows: up and down 7 x 4, left and right 4 x 7.
   draw::Bitmap up, down, left, right;
 
-  // Needs a started drawing layer.
-  static SkinImages Draw();
+  // Needs a started drawing layer. At `ratio` pixels a unit, for screens
+  // of that device pixel ratio; the sizes above are in units.
+  static SkinImages Draw(double ratio = 1);
 };
 
 }  // namespace fernwick::skin

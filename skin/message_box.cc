@@ -90,7 +90,7 @@ void RenderMessageBox(SkinnedWindow& box, const EngineState& engine) {
   const int W = widget->width(), H = widget->height();
   const auto w = static_cast<float>(W), h = static_cast<float>(H);
   box.surfaces.composition = draw::Bitmap();
-  box.surfaces.composition.CreateFromSize(W, H);
+  box.surfaces.composition.CreateFromSize(W, H, widget->devicePixelRatioF());
   draw::Graphics graphics;
   graphics.CreateOnImage(box.surfaces.composition);
   graphics.Clear(ToArgb(engine.picture.Colour()));

@@ -4,20 +4,19 @@
 
 namespace fernwick::skin {
 
-Surface Blank(int width, int height, draw::Argb colour) {
+Surface Blank(int width, int height, draw::Argb colour, double ratio) {
   Surface surface;
-  surface.image.CreateFromSize(std::max(1, width), std::max(1, height));
+  surface.image.CreateFromSize(std::max(1, width), std::max(1, height), ratio);
   surface.graphics.CreateOnImage(surface.image);
   surface.graphics.Clear(colour);
   return surface;
 }
 
 void DrawCentred(draw::Graphics& graphics, const draw::Image& image, QRectF r) {
-  const QImage* pixels = image.Pixels();
-  if (pixels == nullptr) return;
+  if (image.IsEmpty()) return;
   graphics.DrawImage(image,
-                     static_cast<float>(static_cast<int>(r.center().x() - pixels->width() / 2.0)),
-                     static_cast<float>(static_cast<int>(r.center().y() - pixels->height() / 2.0)));
+                     static_cast<float>(static_cast<int>(r.center().x() - image.Width() / 2.0)),
+                     static_cast<float>(static_cast<int>(r.center().y() - image.Height() / 2.0)));
 }
 
 void Restore(draw::Graphics& graphics, const draw::Image& cache, QRectF rectangle) {

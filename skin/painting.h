@@ -16,12 +16,12 @@
 namespace fernwick::skin {
 
 // A new image cleared to one colour (transparent black unless given), with a
-// graphics on it.
+// graphics on it; `ratio` pixels a unit (see draw::Bitmap).
 struct Surface {
   draw::Bitmap image;
   draw::Graphics graphics;
 };
-Surface Blank(int width, int height, draw::Argb colour = 0);
+Surface Blank(int width, int height, draw::Argb colour = 0, double ratio = 1);
 
 // White or black at an alpha.
 constexpr draw::Argb White(int alpha) {

@@ -12,9 +12,9 @@ using skin_api::PictureMode;
 
 draw::Bitmap CopyOf(const draw::Image& image, int rows) {
   draw::Bitmap copy;
-  const QImage* pixels = image.Pixels();
-  if (pixels != nullptr)
-    copy.CloneFrom(image, 0, 0, pixels->width(), rows > 0 ? rows : pixels->height());
+  if (!image.IsEmpty())
+    copy.CloneFrom(image, 0, 0, static_cast<int>(image.Width()),
+                   rows > 0 ? rows : static_cast<int>(image.Height()));
   return copy;
 }
 
@@ -40,18 +40,22 @@ QSize SurfaceBound(const QWidget& widget) {
 
 namespace {
 
-// Makes `surface` a bitmap of `size`, keeping its memory when it has that
-// size already: new memory costs a page fault a page on its first write.
-void FitSurface(draw::Bitmap& surface, QSize size) {
-  if (!surface.IsEmpty() &&
-      QSize(static_cast<int>(surface.Width()), static_cast<int>(surface.Height())) == size)
-    return;
+// Whether `surface` is a bitmap of `size` at `ratio`.
+bool Fits(const draw::Bitmap& surface, QSize size, double ratio) {
+  return !surface.IsEmpty() && surface.Ratio() == ratio &&
+         QSize(static_cast<int>(surface.Width()), static_cast<int>(surface.Height())) == size;
+}
+
+// Makes `surface` a bitmap of `size` at `ratio`, keeping its memory when it
+// is one already: new memory costs a page fault a page on its first write.
+void FitSurface(draw::Bitmap& surface, QSize size, double ratio) {
+  if (Fits(surface, size, ratio)) return;
   surface = draw::Bitmap();
-  surface.CreateFromSize(size.width(), size.height());
+  surface.CreateFromSize(size.width(), size.height(), ratio);
 }
 
 void DrawPicture(draw::Graphics& graphics, const draw::Bitmap& picture, PictureMode mode,
-                 QSize client) {
+                 QSize client, double ratio) {
   if (picture.IsEmpty()) return;
   const QImage& pixels = *picture.Pixels();
   const auto W = static_cast<float>(client.width());
@@ -68,7 +72,7 @@ void DrawPicture(draw::Graphics& graphics, const draw::Bitmap& picture, PictureM
     case PictureMode::Stretched: graphics.DrawImageRect(picture, 0, 0, W, H); break;
     case PictureMode::TiledAcross: {
       draw::Bitmap row;
-      row.CreateFromSize(client.width(), pixels.height());
+      row.CreateFromSize(client.width(), pixels.height(), ratio);
       draw::Graphics onRow;
       onRow.CreateOnImage(row);
       draw::TextureBrush tiles;
@@ -131,29 +135,30 @@ void RenderWindow(SkinnedWindow& window, const EngineState& engine, bool present
   WindowSurfaces& surfaces = window.surfaces;
   if (frame.systemBox && present) widget->setMask(RoundedShape(widget->size()));
   const QSize client = widget->size().boundedTo(SurfaceBound(*widget));
+  // Every surface at the screen's pixels, so that the caption's text and
+  // glyphs are drawn sharp on a high-resolution screen, not blown up.
+  const double ratio = widget->devicePixelRatioF();
 
   // The window's own surfaces first: their new memory takes as long as the
   // engine's stretched layer, which meanwhile may still be under way.
-  FitSurface(surfaces.composition, client);
-  FitSurface(surfaces.background, client);
+  FitSurface(surfaces.composition, client, ratio);
+  FitSurface(surfaces.background, client, ratio);
   draw::Bitmap& layer = surfaces.pictureLayer;
   const bool own = !frame.ownPicture.IsEmpty();
-  if (layer.IsEmpty() ||
-      QSize(static_cast<int>(layer.Width()), static_cast<int>(layer.Height())) != client ||
-      surfaces.pictureLayerTheme != engine.themeSerial) {
+  if (!Fits(layer, client, ratio) || surfaces.pictureLayerTheme != engine.themeSerial) {
     if (!own && engine.pictureMode == PictureMode::Stretched) {
       // The engine's, made while the window was built; only read here.
-      layer = engine.picture.Stretched(client);
+      layer = engine.picture.Stretched(client, ratio);
     } else {
       layer = draw::Bitmap();
-      layer.CreateFromSize(client.width(), client.height());
+      layer.CreateFromSize(client.width(), client.height(), ratio);
       draw::Graphics onLayer;
       onLayer.CreateOnImage(layer);
       onLayer.Clear(ToArgb(own ? frame.ownPictureColour : engine.picture.Colour()));
       if (own)
-        DrawPicture(onLayer, frame.ownPicture, frame.ownPictureMode, client);
+        DrawPicture(onLayer, frame.ownPicture, frame.ownPictureMode, client, ratio);
       else
-        DrawPicture(onLayer, engine.picture.Placed(), engine.pictureMode, client);
+        DrawPicture(onLayer, engine.picture.Placed(), engine.pictureMode, client, ratio);
     }
     surfaces.pictureLayerTheme = engine.themeSerial;
   }

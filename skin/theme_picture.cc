@@ -9,9 +9,9 @@ namespace {
 
 // Drawn as a render draws a stretched picture on its colour. Only reads
 // `picture`, which other threads may read meanwhile.
-draw::Bitmap Stretch(const draw::Bitmap& picture, ColorRef colour, QSize size) {
+draw::Bitmap Stretch(const draw::Bitmap& picture, ColorRef colour, QSize size, double ratio) {
   draw::Bitmap layer;
-  if (!layer.CreateFromSize(size.width(), size.height())) return layer;
+  if (!layer.CreateFromSize(size.width(), size.height(), ratio)) return layer;
   draw::Graphics graphics;
   graphics.CreateOnImage(layer);
   graphics.Clear(ToArgb(colour));
@@ -86,6 +86,7 @@ void ThemePicture::KeepPending() const {
   if (!m_pending.valid()) return;
   m_stretched = m_pending.get();
   m_size = m_pendingSize;
+  m_ratio = m_pendingRatio;
   m_pendingSize = QSize();
 }
 
@@ -101,23 +102,26 @@ const draw::Bitmap& ThemePicture::Placed() const {
   return Picture().placed;
 }
 
-void ThemePicture::Prepare(QSize size) {
+void ThemePicture::Prepare(QSize size, double ratio) {
   if (size.isEmpty()) return;
-  if ((size == m_size && !m_stretched.IsEmpty()) || (m_pending.valid() && size == m_pendingSize))
+  if ((size == m_size && ratio == m_ratio && !m_stretched.IsEmpty()) ||
+      (m_pending.valid() && size == m_pendingSize && ratio == m_pendingRatio))
     return;
   KeepPending();  // the decoding goes on: the new layer waits for it on its own thread
   m_pendingSize = size;
-  m_pending = std::async(std::launch::async, [decoded = m_decoded, size] {
+  m_pendingRatio = ratio;
+  m_pending = std::async(std::launch::async, [decoded = m_decoded, size, ratio] {
     const Decoded& picture = decoded.get();
-    return Stretch(picture.placed, picture.colour, size);
+    return Stretch(picture.placed, picture.colour, size, ratio);
   });
 }
 
-const draw::Bitmap& ThemePicture::Stretched(QSize size) const {
-  if (m_pending.valid() && size == m_pendingSize) KeepPending();
-  if (size != m_size || m_stretched.IsEmpty()) {
-    m_stretched = Stretch(Placed(), Colour(), size);
+const draw::Bitmap& ThemePicture::Stretched(QSize size, double ratio) const {
+  if (m_pending.valid() && size == m_pendingSize && ratio == m_pendingRatio) KeepPending();
+  if (size != m_size || ratio != m_ratio || m_stretched.IsEmpty()) {
+    m_stretched = Stretch(Placed(), Colour(), size, ratio);
     m_size = size;
+    m_ratio = ratio;
   }
   return m_stretched;
 }

@@ -47,13 +47,13 @@ class ThemePicture {
   ColorRef Colour() const;
   // Empty without a picture.
   const draw::Bitmap& Placed() const;
-  // Starts making the stretched layer of a window of `size`, unless it is
-  // kept or under way.
-  void Prepare(QSize size);
-  // The picture stretched over its colour at `size`, as a stretched window's
-  // picture layer: the one kept, the one under way or one made now (and
-  // kept). Shared with the caller: never drawn on.
-  const draw::Bitmap& Stretched(QSize size) const;
+  // Starts making the stretched layer of a window of `size` on a screen of
+  // `ratio` pixels a unit, unless it is kept or under way.
+  void Prepare(QSize size, double ratio = 1);
+  // The picture stretched over its colour at `size` and `ratio`, as a
+  // stretched window's picture layer: the one kept, the one under way or one
+  // made now (and kept). Shared with the caller: never drawn on.
+  const draw::Bitmap& Stretched(QSize size, double ratio = 1) const;
 
  private:
   struct Decoded {
@@ -68,8 +68,10 @@ class ThemePicture {
   std::shared_future<draw::Bitmap> m_prepared;  // the decoding of *m_preparedBytes
   std::shared_future<Decoded> m_decoded;        // always valid
   mutable QSize m_size;                         // of m_stretched
+  mutable double m_ratio = 1;
   mutable draw::Bitmap m_stretched;
   mutable QSize m_pendingSize;
+  mutable double m_pendingRatio = 1;
   mutable std::future<draw::Bitmap> m_pending;
 };
 

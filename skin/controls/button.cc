@@ -202,7 +202,7 @@ draw::Bitmap TintedTick(const draw::Image& tick, ColorRef theme) {
   draw::Bitmap tinted;
   const QImage* pixels = tick.Pixels();
   if (pixels == nullptr) return tinted;
-  tinted.CloneFrom(tick, 0, 0, pixels->width(), pixels->height());
+  tinted.CloneFrom(tick, 0, 0, static_cast<int>(tick.Width()), static_cast<int>(tick.Height()));
   const unsigned rt = theme & 0xFF, gt = (theme >> 8) & 0xFF, bt = (theme >> 16) & 0xFF;
   for (int y = 0; y < pixels->height(); ++y)
     for (int x = 0; x < pixels->width(); ++x) {

@@ -52,7 +52,10 @@ std::optional<ControlCanvas> ControlCanvas::Make(SkinnedWindow& window, const QW
   if (window.window == nullptr || !IsIn(control, window.window) || rect.isEmpty())
     return std::nullopt;
   ControlCanvas canvas(window, rect);
-  if (!canvas.m_surface.CreateFromSize(rect.width(), rect.height())) return std::nullopt;
+  // At the window's resolution, whose pixels it takes and gives back.
+  const double ratio =
+      window.surfaces.composition.IsEmpty() ? 1 : window.surfaces.composition.Ratio();
+  if (!canvas.m_surface.CreateFromSize(rect.width(), rect.height(), ratio)) return std::nullopt;
   if (window.surfaces.background.IsEmpty()) return canvas;
   // Inside a container the page is the background; elsewhere the window's.
   const auto [page, pageWidget] = PageOf(window, control);

@@ -129,8 +129,7 @@ void PaintScrollBar(draw::Graphics& graphics, const ScrollGeometry& g, ScrollPar
   const draw::Image& second = vertical ? images.down : images.right;
   // The image's size across and along the bar.
   const auto sizes = [&](const draw::Image& image) {
-    const QImage* pixels = image.Pixels();
-    const int w = pixels ? pixels->width() : 0, h = pixels ? pixels->height() : 0;
+    const auto w = static_cast<int>(image.Width()), h = static_cast<int>(image.Height());
     return vertical ? std::pair{w, h} : std::pair{h, w};
   };
   const auto [firstAcross, firstAlong] = sizes(first);
