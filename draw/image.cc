@@ -154,7 +154,7 @@ bool Bitmap::CopyPixelsFrom(const Image& source) {
   return true;
 }
 
-Argb Bitmap::GetPixel(int x, int y) {
+Argb Bitmap::GetPixel(int x, int y) const {
   if (!m_image || !m_image->valid(x, y)) return 0;
   return static_cast<Argb>(m_image->pixel(x, y));
 }

@@ -68,7 +68,7 @@ class Bitmap : public Image {
   bool CopyPixelsFrom(const Image& source);
   // The stored pixel at (x, y): at a ratio above 1, pixels, not units.
   // 0 outside the bitmap.
-  Argb GetPixel(int x, int y);
+  Argb GetPixel(int x, int y) const;
   bool SetPixel(int x, int y, Argb colour);
 };
 
