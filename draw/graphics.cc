@@ -306,8 +306,10 @@ bool Present(QPaintDevice& target, const Image& image, QPoint origin, const QReg
   const QRegion covered = area.intersected(QRect(origin, pixels->deviceIndependentSize().toSize()));
   // The area is in units; the image's pixels at its ratio stand for them, so
   // that a surface made at the screen's ratio lands pixel for pixel.
-  for (const QRect& rect : covered)
-    painter.drawImage(QRectF(rect), *pixels, QRectF(PixelsOf(rect.translated(-origin), ratio)));
+  for (const QRect& rect : covered) {
+    const QRectF source(QPointF(rect.topLeft() - origin) * ratio, QSizeF(rect.size()) * ratio);
+    painter.drawImage(QRectF(rect), *pixels, source);
+  }
   return true;
 }
 

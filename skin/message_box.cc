@@ -190,8 +190,18 @@ void MessageBoxProcedure::Place() {
   if (window != nullptr && window->position() != at) window->setPosition(at);
 }
 
+void MessageBoxProcedure::KeepPlace() {
+  if (m_box == nullptr || m_userMoves || m_lateMoves >= 4 || !WindowsArePlaceable()) return;
+  const QPoint at = BoxPlace(*m_box);
+  const QWindow* window = m_box->windowHandle();
+  if (m_box->pos() == at && (window == nullptr || window->position() == at)) return;
+  ++m_lateMoves;
+  Place();
+}
+
 void MessageBoxProcedure::FadeStep() {
   if (m_box == nullptr) return;
+  KeepPlace();
   if (m_fadeStep > 0) {
     const double opacity = Metrics::MessageBox_FadeInAlphaStep * m_fadeStep / 255.0;
     m_fadeSteps.push_back(opacity);
@@ -232,7 +242,20 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::Move:  // the window system's word on where it stands
-      if (m_fadeStep == 0) Place();
+      if (m_fadeStep == 0)
+        Place();
+      else
+        KeepPlace();
+      break;
+    case QEvent::Show:
+      // An answer about an older geometry may come after the first paint
+      // too, and move the native window alone (the widget keeps its place,
+      // so no Move comes): the native window's moves are heard as well.
+      if (QWindow* window = m_box->windowHandle(); window != nullptr && !m_watchesWindow) {
+        m_watchesWindow = true;
+        QObject::connect(window, &QWindow::xChanged, this, [this] { KeepPlace(); });
+        QObject::connect(window, &QWindow::yChanged, this, [this] { KeepPlace(); });
+      }
       break;
     case QEvent::Paint:
       if (box.surfaces.dirty || box.surfaces.composition.IsEmpty()) {
@@ -270,6 +293,7 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
       const QPoint at = press.position().toPoint();
       if (OnMessageBoxClose(box, at)) return true;
       if (at.y() <= metrics::kMinCaptionHeight) {
+        m_userMoves = true;  // where it goes now is the user's
         QWindow* handle = m_box->windowHandle();
         if (handle == nullptr || !handle->startSystemMove()) {
           box.frame.movePress = press.globalPosition().toPoint();

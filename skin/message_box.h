@@ -51,6 +51,10 @@ class MessageBoxProcedure final : public QObject {
   void FadeStep();
   // Stands the box where BoxPlace says, on the widget and its native window.
   void Place();
+  // Puts the box back where BoxPlace says when the window system has it
+  // elsewhere after its first paint: a few times, and never once the user
+  // has taken the caption.
+  void KeepPlace();
 
   QPointer<QWidget> m_box;
   std::shared_ptr<SkinnedWindow> m_record;
@@ -58,7 +62,10 @@ class MessageBoxProcedure final : public QObject {
   QTimer m_fade;
   int m_fadeStep = 0;  // 0: not started
   std::vector<double> m_fadeSteps;
-  int m_widened = 0;  // the width the box was last widened to
+  int m_widened = 0;    // the width the box was last widened to
+  int m_lateMoves = 0;  // put right by KeepPlace
+  bool m_userMoves = false;
+  bool m_watchesWindow = false;  // KeepPlace hears of the native window's moves
 };
 
 }  // namespace fernwick::skin

@@ -299,9 +299,16 @@ TEST_F(Uncomposited, MessageBoxesStandOverTheMiddleOfTheirOwner) {
                        : std::string("without an owner"));
     QRect shown;
     WithNextBox([&](QMessageBox& box) {
-      // Once the window manager has placed it.
+      // Once the window manager has placed it: on a busy machine that may
+      // take a while, so the place is read until it is right or 3 s passed.
       QTimer::singleShot(300, &box, [&] {
-        shown = server.Place(static_cast<xcb_window_t>(box.winId()));
+        testing::PumpUntil(
+            [&] {
+              shown = server.Place(static_cast<xcb_window_t>(box.winId()));
+              return std::abs(shown.center().x() - over.center().x()) <= 1 &&
+                     std::abs(shown.center().y() - over.center().y()) <= 1;
+            },
+            3000);
         box.button(QMessageBox::Ok)->click();
       });
     });

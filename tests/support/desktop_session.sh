@@ -2,7 +2,8 @@
 # Runs a command on a desktop of its own and ends the desktop after it: an
 # X server (Xvfb) on a free display, the openbox window manager and, with
 # --compositor, the xcompmgr compositing manager. The command finds the
-# display in DISPLAY; its exit status is the script's.
+# display in DISPLAY; its exit status is the script's. The screen is
+# 1280x1024 unless DESKTOP_SCREEN says otherwise (WIDTHxHEIGHT).
 #   desktop_session.sh [--compositor] COMMAND [ARGS...]
 # Exits with 77 (a skipped test for CTest) when the desktop's programs are
 # not installed; scripts/install-deps installs them.
@@ -37,7 +38,7 @@ trap cleanup EXIT
 
 # The server picks a free display itself and writes its number when ready.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t 20 number <"$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
