@@ -98,21 +98,6 @@ int Grey(QRgb pixel) {
   return qGray(pixel);
 }
 
-// Runs `act` on the next message box once it is shown.
-void WithNextBox(const std::function<void(QMessageBox&)>& act) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll->deleteLater();
-      act(*box);
-      return;
-    }
-  });
-  poll->start(5);
-}
-
 // A window of the test form skinned as the program skins its windows.
 class OnTheDesktop : public ::testing::Test {
  protected:
@@ -164,7 +149,7 @@ TEST_F(Composited, AMessageBoxFadesInWithThePointerStill) {
   qint64 full = -1;  // when the server first had the full alpha
   QImage shown;
   QRect place;
-  WithNextBox([&](QMessageBox& box) {
+  testing::WithNextBox([&](QMessageBox& box) {
     clock.start();
     const xcb_window_t id = static_cast<xcb_window_t>(box.winId());
     auto* poll = new QTimer(&box);
@@ -238,7 +223,7 @@ TEST_F(Composited, ThePanelLineLiesClearOfEveryBoxsTextAndButtons) {
   };
   for (const Message& message : messages) {
     SCOPED_TRACE(GbkToUtf8(message.text));
-    WithNextBox([&](QMessageBox& box) {
+    testing::WithNextBox([&](QMessageBox& box) {
       QTimer::singleShot(400, &box, [&] {
         const int H = box.height();
         const int line = PanelLine(H);
@@ -298,7 +283,7 @@ TEST_F(Uncomposited, MessageBoxesStandOverTheMiddleOfTheirOwner) {
                              std::to_string(over.y())
                        : std::string("without an owner"));
     QRect shown;
-    WithNextBox([&](QMessageBox& box) {
+    testing::WithNextBox([&](QMessageBox& box) {
       // Once the window manager has placed it: on a busy machine that may
       // take a while, so the place is read until it is right or 3 s passed.
       QTimer::singleShot(300, &box, [&] {

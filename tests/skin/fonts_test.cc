@@ -68,24 +68,14 @@ TEST(OnlyNotoCjk, TitlesAreDrawnInTheSimplifiedChineseFace) {
 
   // The box's title: dark text over its glow.
   int dark = -1;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(top);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll->stop();
-      poll->deleteLater();
-      QTimer::singleShot(400, box, [&, box] {
-        for (int i = 1; engine.Record(i) != nullptr; ++i)
-          if (engine.Record(i)->window == box)
-            dark = Count(engine.Record(i)->surfaces.composition, QRect(8, 2, 50, 20),
-                         [](QColor c) { return c.lightness() < 80; });
-        box->button(QMessageBox::Ok)->click();
-      });
-      return;
-    }
-  });
-  poll->start(10);
+  testing::WithNextBox(
+      [&](QMessageBox& box) {
+        if (const SkinnedWindow* record = testing::RecordOf(engine, box))
+          dark = Count(record->surfaces.composition, QRect(8, 2, 50, 20),
+                       [](QColor c) { return c.lightness() < 80; });
+        box.button(QMessageBox::Ok)->click();
+      },
+      400);
   runtime::SkinMessageBox(rt, window, Gbk("一段说明文字"), runtime::kBoxOk, Gbk("提示标题"));
   EXPECT_GT(dark, 15);
   rt.CloseWindow(window);

@@ -132,30 +132,18 @@ TEST_F(AtTheScreensRatio, TheCaptionAndACheckBoxCaptionAreDrawnAtTheScreensPixel
 TEST_F(AtTheScreensRatio, AMessageBoxIsDrawnAtTheScreensPixels) {
   const double ratio = ScreenRatio();
   bool seen = false;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(top);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll->stop();
-      poll->deleteLater();
-      // Once it has faded in.
-      QTimer::singleShot(400, box, [&, box, ratio] {
-        const SkinnedWindow* record = nullptr;
-        for (int i = 1; engine.Record(i) != nullptr; ++i)
-          if (engine.Record(i)->window == box) record = engine.Record(i);
+  testing::WithNextBox(
+      [&](QMessageBox& box) {
+        const SkinnedWindow* record = testing::RecordOf(engine, box);
         seen = record != nullptr;
         EXPECT_EQ(seen ? record->surfaces.composition.Ratio() : 0, ratio);
-        const QImage shot = Shot(*box, "box");
+        const QImage shot = Shot(box, "box");
         if (ratio != 1) {
           EXPECT_GT(DetailWithinUnits(shot, QRect(8, 3, 40, 20), ratio), 0.3);
         }
-        box->button(QMessageBox::Ok)->click();
-      });
-      return;
-    }
-  });
-  poll->start(10);
+        box.button(QMessageBox::Ok)->click();
+      },
+      400);  // once it has faded in
   runtime::SkinMessageBox(rt, window, Gbk("一段说明文字"), runtime::kBoxOk, Gbk("提示标题"));
   EXPECT_TRUE(seen);
 }

@@ -23,20 +23,9 @@ namespace {
 
 using runtime::WindowId;
 
-// Runs `act` on the next message box once it has been painted.
+// Runs `act` on the next message box once it has been painted and faded in.
 void WithNextBox(const std::function<void(QMessageBox&)>& act) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll->deleteLater();
-      // Let it paint and fade in first.
-      QTimer::singleShot(400, box, [box, act] { act(*box); });
-      return;
-    }
-  });
-  poll->start(10);
+  testing::WithNextBox(act, 400);
 }
 
 class SkinnedBoxes : public ::testing::Test {
@@ -53,11 +42,7 @@ class SkinnedBoxes : public ::testing::Test {
     rt.CloseWindow(window);
     testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
   }
-  SkinnedWindow* BoxRecord(QMessageBox& box) {
-    for (int i = 1; engine.Record(i) != nullptr; ++i)
-      if (engine.Record(i)->window == &box) return engine.Record(i);
-    return nullptr;
-  }
+  SkinnedWindow* BoxRecord(QMessageBox& box) { return testing::RecordOf(engine, box); }
 
   runtime::QtRuntime rt{"/nonexistent"};
   Engine engine{rt};

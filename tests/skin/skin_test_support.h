@@ -4,10 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "skin/engine.h"
@@ -34,6 +37,33 @@ inline void SendMouse(QWidget& widget, QEvent::Type type, QPointF at,
 inline void SendPlain(QWidget& widget, QEvent::Type type) {
   QEvent event(type);
   QApplication::sendEvent(&widget, &event);
+}
+
+// Runs `act` on the next message box once it is shown, or `afterMs` later
+// (to let it paint and fade in first).
+inline void WithNextBox(const std::function<void(QMessageBox&)>& act, int afterMs = 0) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act, afterMs] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      poll->stop();
+      poll->deleteLater();
+      if (afterMs == 0)
+        act(*box);
+      else
+        QTimer::singleShot(afterMs, box, [box, act] { act(*box); });
+      return;
+    }
+  });
+  poll->start(5);
+}
+
+// The engine's record of a skinned window; null when it has none.
+inline skin::SkinnedWindow* RecordOf(skin::Engine& engine, const QWidget& window) {
+  for (int i = 1; engine.Record(i) != nullptr; ++i)
+    if (engine.Record(i)->window == &window) return engine.Record(i);
+  return nullptr;
 }
 
 // A window of a form, skinned with the photograph, the theme colour and the

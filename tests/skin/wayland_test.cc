@@ -76,23 +76,15 @@ TEST(OnWayland, ABoxAndAClosingEffectWarnOfNothing) {
   // The box belongs to its window, so that a compositor that places dialogs
   // (KWin, Mutter) stands it over it; weston places it where it likes.
   QPointer<QMessageBox> shown;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(top);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll->deleteLater();
-      shown = box;
-      // Placing it is the compositor's: it is told whose box this is.
-      EXPECT_EQ(box->windowHandle()->transientParent(), widget.windowHandle());
-      QTimer::singleShot(600, box, [box] {
-        Screenshot("wayland-box");
-        box->button(QMessageBox::Ok)->click();
-      });
-      return;
-    }
+  testing::WithNextBox([&](QMessageBox& box) {
+    shown = &box;
+    // Placing it is the compositor's: it is told whose box this is.
+    EXPECT_EQ(box.windowHandle()->transientParent(), widget.windowHandle());
+    QTimer::singleShot(600, &box, [&box] {
+      Screenshot("wayland-box");
+      box.button(QMessageBox::Ok)->click();
+    });
   });
-  poll->start(10);
   runtime::SkinMessageBox(rt, window, Gbk("导出成功！"), runtime::kBoxOk, Gbk("提示"));
   ASSERT_TRUE(shown == nullptr || !shown->isVisible());
 
