@@ -252,7 +252,9 @@ bool FrameProcedure::Paint(const QRegion& area) {
     surfaces.dirty = false;
     return true;
   }
-  if (surfaces.dirty || surfaces.composition.IsEmpty()) {
+  // A window moved to a screen of another pixel ratio is drawn again at it.
+  if (surfaces.dirty || surfaces.composition.IsEmpty() ||
+      surfaces.composition.Ratio() != m_window->devicePixelRatioF()) {
     RenderWindow(*m_record, m_engine, false);
     PresentWindow(*m_record, QRegion(m_window->rect()));
     return true;

@@ -258,7 +258,8 @@ bool MessageBoxProcedure::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::Paint:
-      if (box.surfaces.dirty || box.surfaces.composition.IsEmpty()) {
+      if (box.surfaces.dirty || box.surfaces.composition.IsEmpty() ||
+          box.surfaces.composition.Ratio() != m_box->devicePixelRatioF()) {
         RenderMessageBox(box, m_engine);
         if (box.frame.closeHovered) DrawMessageBoxClose(box, m_engine, true);
       }

@@ -129,6 +129,18 @@ TEST_F(AtTheScreensRatio, TheCaptionAndACheckBoxCaptionAreDrawnAtTheScreensPixel
   }
 }
 
+TEST_F(AtTheScreensRatio, SurfacesOfAnotherRatioAreDrawnAgain) {
+  // As when the window comes from a screen of another ratio.
+  const double ratio = ScreenRatio();
+  QWidget& widget = *rt.WindowWidget(window);
+  SkinnedWindow& record = *engine.Record(1);
+  record.surfaces.composition = draw::Bitmap();
+  record.surfaces.composition.CreateFromSize(widget.width(), widget.height(), ratio == 1 ? 2 : 1);
+  record.surfaces.dirty = false;
+  widget.repaint();
+  EXPECT_EQ(record.surfaces.composition.Ratio(), ratio);
+}
+
 TEST_F(AtTheScreensRatio, AMessageBoxIsDrawnAtTheScreensPixels) {
   const double ratio = ScreenRatio();
   bool seen = false;
