@@ -8,11 +8,11 @@
 #include <QtGui/QFont>
 #include <QtGui/QPainterPath>
 
+#include <cmath>
+
 #include "draw/layer.h"
 #include "text/codec.h"
 #include "text/text.h"
-
-#include <cmath>
 
 namespace fernwick::draw::internal {
 
