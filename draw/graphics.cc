@@ -307,6 +307,10 @@ bool Present(QPaintDevice& target, const Image& image, QPoint origin, const QReg
   // The area is in units; the image's pixels at its ratio stand for them, so
   // that a surface made at the screen's ratio lands pixel for pixel.
   for (const QRect& rect : covered) {
+    if (ratio == 1) {  // the plain copy, Qt's quickest
+      painter.drawImage(rect.topLeft(), *pixels, rect.translated(-origin));
+      continue;
+    }
     const QRectF source(QPointF(rect.topLeft() - origin) * ratio, QSizeF(rect.size()) * ratio);
     painter.drawImage(QRectF(rect), *pixels, source);
   }
