@@ -60,6 +60,14 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("out"), dir.Read("err")};
 }
 
+// The string value of field `name` in a JSON line ("?" when it has none).
+std::string JsonField(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find("\"" + name + "\":\"");
+  if (at == std::string::npos) return "?";
+  const std::size_t start = at + name.size() + 4;
+  return line.substr(start, line.find('"', start) - start);
+}
+
 Outcome RunSearch(const std::vector<std::string>& args) {
   return RunProgram(FERNWICK_SEARCH_BINARY, args);
 }
@@ -135,12 +143,7 @@ TEST(CliShares, RowsCarryTheirShareAndTheNetdiskOptionKeepsSome) {
   ASSERT_EQ(json.exitCode, 0) << json.err;
   std::vector<tools::ServedShare> listed;
   for (const std::string& line : Split(json.out, '\n')) {
-    const auto field = [&](const std::string& name) {
-      const std::size_t at = line.find("\"" + name + "\":\"");
-      if (at == std::string::npos) return std::string("?");
-      const std::size_t start = at + name.size() + 4;
-      return line.substr(start, line.find('"', start) - start);
-    };
+    const auto field = [&](const std::string& name) { return JsonField(line, name); };
     if (line.empty() || field("key").empty()) continue;
     const share::Netdisk netdisk =
         field("key").rfind("baidu:", 0) == 0 ? share::Netdisk::Baidu : share::Netdisk::Tianyi;
@@ -211,12 +214,7 @@ TEST(CliShares, CheckGivesEachRowItsStateAndHideDeadLeavesTheDeadOut) {
   ASSERT_EQ(json.exitCode, 0) << json.err;
   std::map<std::string, int> states;
   for (const std::string& line : Split(json.out, '\n')) {
-    const auto field = [&](const std::string& name) {
-      const std::size_t at = line.find("\"" + name + "\":\"");
-      if (at == std::string::npos) return std::string("?");
-      const std::size_t start = at + name.size() + 4;
-      return line.substr(start, line.find('"', start) - start);
-    };
+    const auto field = [&](const std::string& name) { return JsonField(line, name); };
     if (line.empty()) continue;
     EXPECT_EQ(field("state"), ExpectedState(field("key"), field("code"))) << line;
     ++states[field("state")];
