@@ -63,9 +63,10 @@ class SearchReport {
 };
 
 // The task's outcome in the words of the command-line front end: "ok N rows"
-// (with " (the engine answered as to a bot: one page only)"), "no results", "unreachable: REASON",
-// "blocked", "unreadable" (with ": REASON" when an answer came but could not be read), "not
-// started: REASON".
+// (followed by " (the engine answered as to a bot: one page only)" when its
+// second page repeated the first), "no results", "unreachable: REASON",
+// "blocked", "unreadable" (with ": REASON" when an answer came but could not
+// be read), "not started: REASON".
 std::string OutcomeWords(const TaskReport& report);
 
 // The window's line (GBK): while tasks run, how many sites have finished of
