@@ -28,7 +28,9 @@ int Count(const draw::Bitmap& surface, QRect area, bool (*near)(QColor)) {
   return count;
 }
 
-TEST(OnlyNotoCjk, TitlesAreDrawnInTheSimplifiedChineseFace) {
+using OnlyNotoCjk = testing::SkinnedForm;
+
+TEST_F(OnlyNotoCjk, TitlesAreDrawnInTheSimplifiedChineseFace) {
   const QStringList families = QFontDatabase::families();
   if (!families.contains(QStringLiteral("Noto Sans CJK SC")))
     GTEST_SKIP() << "Noto CJK is not installed (fonts-noto-cjk)";
@@ -39,30 +41,19 @@ TEST(OnlyNotoCjk, TitlesAreDrawnInTheSimplifiedChineseFace) {
     EXPECT_TRUE(family.startsWith(QStringLiteral("Noto")) || generic.contains(family))
         << family.toStdString();
 
-  runtime::QtRuntime rt{"/nonexistent"};
-  Engine engine(rt);
-  engine.StartSkinEngine();
-  engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
-                      skin_api::PictureMode::Stretched);
-  for (const char* face : {"宋体", "黑体", "SimSun"}) {
-    draw::FontFamily family;
-    ASSERT_TRUE(family.CreateFromName(Gbk(face))) << face;
-    EXPECT_EQ(family.ToQt(), QStringLiteral("Noto Sans CJK SC")) << face;
-  }
-
   runtime::FormDescription form;
   form.name = "窗口";
   form.title = Gbk("标题文字");
   form.clientWidth = 320;
   form.clientHeight = 200;
-  const runtime::WindowId window = rt.CreateForm(form, nullptr);
-  skin_api::SkinWindowOptions options;
-  options.sizable = 0;
-  engine.SkinWindow(window, options);
-  rt.ShowWindow(window);
-  testing::PumpFor(100);
+  Open(form);
+  for (const char* face : {"宋体", "黑体", "SimSun"}) {
+    draw::FontFamily family;
+    ASSERT_TRUE(family.CreateFromName(Gbk(face))) << face;
+    EXPECT_EQ(family.ToQt(), QStringLiteral("Noto Sans CJK SC")) << face;
+  }
   // The window's title: white text right of the icon.
-  EXPECT_GT(Count(engine.Record(1)->surfaces.composition, QRect(29, 4, 60, 18),
+  EXPECT_GT(Count(Record().surfaces.composition, QRect(29, 4, 60, 18),
                   [](QColor c) { return c.red() > 245 && c.green() > 245 && c.blue() > 245; }),
             20);
 
@@ -78,8 +69,6 @@ TEST(OnlyNotoCjk, TitlesAreDrawnInTheSimplifiedChineseFace) {
       400);
   runtime::SkinMessageBox(rt, window, Gbk("一段说明文字"), runtime::kBoxOk, Gbk("提示标题"));
   EXPECT_GT(dark, 15);
-  rt.CloseWindow(window);
-  testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
 }
 
 }  // namespace

@@ -69,40 +69,25 @@ QImage Shot(QWidget& widget, const std::string& name) {
   return shot;
 }
 
-class AtTheScreensRatio : public ::testing::Test {
+// A window titled in Chinese with a check box, skinned as the program skins
+// its windows.
+class AtTheScreensRatio : public testing::SkinnedForm {
  protected:
   void SetUp() override {
-    engine.StartSkinEngine();
-    engine.SetSkinTheme({}, testing::Background(), std::nullopt, 0xFF8800,
-                        skin_api::PictureMode::Stretched);
-    engine.SetControlSkinOptions(1, 100, std::nullopt);
     runtime::FormDescription form;
     form.name = "窗口";
     form.title = Gbk("标题文字");
     form.clientWidth = 320;
     form.clientHeight = 200;
     form.Add(runtime::ControlKind::CheckBox, "选择框", {10, 60, 140, 16}, "勾选这一项");
-    window = rt.CreateForm(form, nullptr);
-    skin_api::SkinWindowOptions options;
-    options.sizable = 0;
-    engine.SkinWindow(window, options);
-    rt.ShowWindow(window);
-    testing::PumpFor(100);
+    Open(form);
   }
-  void TearDown() override {
-    rt.CloseWindow(window);
-    testing::PumpUntil([] { return QApplication::topLevelWidgets().isEmpty(); }, 2000);
-  }
-
-  runtime::QtRuntime rt{"/nonexistent"};
-  Engine engine{rt};
-  runtime::WindowId window = 0;
 };
 
 TEST_F(AtTheScreensRatio, TheCaptionAndACheckBoxCaptionAreDrawnAtTheScreensPixels) {
   const double ratio = ScreenRatio();
   QWidget& widget = *rt.WindowWidget(window);
-  const SkinnedWindow& record = *engine.Record(1);
+  const SkinnedWindow& record = Record();
   const draw::Bitmap& composition = record.surfaces.composition;
   EXPECT_EQ(composition.Ratio(), ratio);
   EXPECT_EQ(composition.Width(), static_cast<unsigned>(widget.width()));
@@ -133,7 +118,7 @@ TEST_F(AtTheScreensRatio, SurfacesOfAnotherRatioAreDrawnAgain) {
   // As when the window comes from a screen of another ratio.
   const double ratio = ScreenRatio();
   QWidget& widget = *rt.WindowWidget(window);
-  SkinnedWindow& record = *engine.Record(1);
+  SkinnedWindow& record = Record();
   record.surfaces.composition = draw::Bitmap();
   record.surfaces.composition.CreateFromSize(widget.width(), widget.height(), ratio == 1 ? 2 : 1);
   record.surfaces.dirty = false;
